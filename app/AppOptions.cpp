@@ -1,0 +1,99 @@
+#include "AppOptions.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+template <class T> bool ParseNumber(std::string_view s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string AppUsage() {
+    return "usage: shadow-heist [options]\n"
+           "  --headless              no window, no drawing (the rest behaves the same)\n"
+           "  --data-dir DIR          persistent data folder (default: the per-user data folder)\n"
+           "  --seconds S             run for S seconds of game-loop time, then quit\n"
+           "  --frames N              run N frames, then quit\n"
+           "  --fixed-dt DT           virtual clock: every frame lasts DT seconds (headless default 1/60)\n"
+           "  --seed N                seed of the shared random generator\n"
+           "  --orientation O         landscape or portrait\n"
+           "  --screenshot FILE       write a PNG of the last frame when the run ends\n"
+           "  --trace FILE            write one JSON object per line for each event\n"
+           "  --autoplay[=reckless]   a bot plays: patient by default, reckless walks straight on\n"
+           "  --levels N              with --autoplay: quit after N finished runs\n"
+           "  --choose N              with --autoplay: pick character N first\n"
+           "  --scene NAME            first scene to load (default SplashScreen)\n"
+           "  --help                  this text\n";
+}
+
+bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return false;
+            o.dataDir = v;
+        } else if (a == "--seconds") {
+            double s;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, s) || s < 0) return error = "--seconds needs a non-negative number", false;
+            o.seconds = s;
+        } else if (a == "--frames") {
+            long n;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, n) || n < 0) return error = "--frames needs a non-negative integer", false;
+            o.frames = n;
+        } else if (a == "--fixed-dt") {
+            float dt;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, dt) || dt <= 0 || dt > 1) return error = "--fixed-dt needs a step in (0, 1]", false;
+            o.fixedDt = dt;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.seed)) return error = "--seed needs an unsigned integer", false;
+        } else if (a == "--orientation") {
+            if (!value(v)) return false;
+            if (v != "landscape" && v != "portrait") return error = "--orientation is landscape or portrait", false;
+            o.orientation = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            o.screenshot = v;
+        } else if (a == "--trace") {
+            if (!value(v)) return false;
+            o.trace = v;
+        } else if (a == "--autoplay" || a == "--autoplay=patient") {
+            o.autoplay = "patient";
+        } else if (a == "--autoplay=reckless") {
+            o.autoplay = "reckless";
+        } else if (a == "--levels") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.levels) || o.levels < 1) return error = "--levels needs a positive integer", false;
+        } else if (a == "--choose") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.choose) || o.choose < 0) return error = "--choose needs a character index", false;
+        } else if (a == "--scene") {
+            if (!value(v)) return false;
+            o.scene = v;
+        } else {
+            error = "unknown option " + std::string(a) + " (see --help)";
+            return false;
+        }
+    }
+    if (o.headless && o.fixedDt == 0) o.fixedDt = 1.0f / 60.0f;
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Command-line options of the executable.
+#include <optional>
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;
+    std::optional<double> seconds;     // run this long, then quit
+    std::optional<long> frames;        // run this many frames, then quit
+    float fixedDt = 0;                 // > 0: virtual clock; headless defaults to 1/60
+    unsigned seed = 0;
+    std::string orientation;           // "landscape" | "portrait" | "" (the build setting)
+    std::string screenshot;            // PNG written when the run ends
+    std::string trace;                 // JSON-lines event trace
+    std::string autoplay;              // "" off, "patient" or "reckless"
+    int levels = 0;                    // with autoplay: quit after this many finished runs
+    int choose = -1;                   // with autoplay: character to pick first
+    std::string scene = "SplashScreen";
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns false with a message in `error`.
+bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
+// The --help text.
+std::string AppUsage();

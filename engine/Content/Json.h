@@ -1,0 +1,7 @@
+#pragma once
+// The JSON document type used by content and records: keys keep their insertion order.
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+using Json = nlohmann::ordered_json;
+}

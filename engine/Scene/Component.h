@@ -1,0 +1,94 @@
+#pragma once
+// Base of every component. Components are created by GameObject::AddComponent (or by content
+// loading), owned by their object, and receive the lifecycle below on the main thread:
+//   Awake      once, when the object is first active in the hierarchy (even if disabled)
+//   OnEnable   after Awake and whenever it becomes enabled and active
+//   Start      once, just before its first Update
+//   FixedUpdate / Update / LateUpdate while enabled and active (after Start)
+//   OnDisable  when it stops being enabled and active (also before destruction)
+//   OnDestroy  when destroyed, if it had been awoken
+#include <functional>
+#include <string>
+
+#include "engine/Core/Object.h"
+#include "engine/Routines/Routine.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& GetGameObject() const { return *gameObject; }
+    Transform& GetTransform() const;
+    // Registered type name ("Camera", "PTK_GamePlay"); empty for unregistered types.
+    virtual const char* TypeName() const { return ""; }
+
+    bool Enabled() const { return enabled; }
+    // Enabling or disabling runs OnEnable / OnDisable when the object is active.
+    void SetEnabled(bool on);
+    // Enabled, on an object active in the hierarchy, and not destroyed.
+    bool IsActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    // Starts a routine owned by this component's object: it runs at once up to its first wait,
+    // then resumes on later frames. Stops when the object is deactivated or destroyed.
+    // On an inactive object it is refused with a warning and an empty handle.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    // Stops every routine this component started.
+    void StopAllRoutines();
+
+    // Calls fn after `seconds` of scaled time (and then every `repeatRate` seconds if > 0).
+    // Survives deactivation; cancelled when the component is destroyed or by CancelInvoke.
+    void Invoke(std::function<void()> fn, float seconds, float repeatRate = 0);
+    void CancelInvoke();
+    bool IsInvoking() const;
+
+    // Lifecycle, see the file comment.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Application paused (window minimised, phone backgrounded) or resumed.
+    virtual void OnApplicationPause(bool paused) {}
+    // Trigger contacts after a physics step; `other` is the collider of the other object.
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    // Whether the component overrides the per-frame hooks (lets the loop skip the rest).
+    virtual bool WantsUpdate() const { return true; }
+
+    // Calls the method registered under `name` in the component's type (animation events,
+    // SendMessage). Returns false when the type has no such method.
+    bool InvokeMethod(const std::string& name);
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject = nullptr;
+    const TypeInfo* typeInfo = nullptr;
+    bool enabled = true;
+    bool awoken = false;
+    bool enabledActive = false;  // OnEnable ran and OnDisable has not
+    bool started = false;
+    bool destroyed = false;
+    friend class ContentLoader;
+    friend class TypeRegistry;
+};
+
+}  // namespace Engine
