@@ -78,6 +78,11 @@ void ReadComponents(const Json& list, GameObject& go, LoadContext& ctx) {
         Register(ctx, c, "id", comp);
         for (auto& [key, value] : c.items()) {
             if (key == "type" || key == "id") continue;
+            if (key == "enabled") {
+                if (value.is_boolean()) comp->SetEnabled(value.get<bool>());
+                else ctx.Error("object '" + go.Name() + "': component " + type + ": enabled must be true or false");
+                continue;
+            }
             if (key != "fields") {
                 ctx.Error("object '" + go.Name() + "': component " + type + ": unknown key '" + key + "'");
                 continue;

@@ -4,7 +4,7 @@
 // An object entry:
 //   {"id": 1, "name": "Door", "tag": "Untagged", "layer": 0, "active": true,
 //    "transform": {"position": [0,1,0], "rotation": [0,90,0], "scale": [1,1,1]},
-//    "components": [{"type": "BoxCollider", "id": 2, "fields": {"size": [1,2,1]}}],
+//    "components": [{"type": "BoxCollider", "id": 2, "enabled": true, "fields": {"size": [1,2,1]}}],
 //    "children": [ ...entries... ]}
 // or an instance of a template, with optional overrides of the instance's root:
 //   {"template": "Templates/Guard", "name": "Guard A", "transform": {...},

@@ -19,6 +19,9 @@ class GameObject;
 class Transform;
 class Collider;
 struct TypeInfo;
+// Authored-field declarations (engine/Content/JsonCodec.h); a component may declare
+//   static void DescribeFields(FieldList<MyComponent>& f);
+template <class T> class FieldList;
 
 class Component : public Object {
 public:
