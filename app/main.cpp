@@ -4,6 +4,7 @@
 #include "AppOptions.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
+#include "engine/Platform/Application.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Time/Time.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     for (;;) {
         Engine::EngineLoop::Frame();
         ++frame;
+        if (Engine::Application::QuitRequested()) break;
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && Engine::Time::RealtimeSinceStartup() >= *options.seconds) break;
         if (!options.frames && !options.seconds && options.headless && frame >= 600) break;

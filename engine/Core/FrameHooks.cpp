@@ -15,6 +15,7 @@ std::vector<Entry>& Hooks() {
     return hooks;
 }
 int nextId = 1;
+int running = 0;  // Run depth: removal during a run only marks the entry
 }  // namespace
 
 int FrameHooks::Add(FramePhase phase, Hook fn) {
@@ -23,20 +24,27 @@ int FrameHooks::Add(FramePhase phase, Hook fn) {
 }
 
 void FrameHooks::Remove(int id) {
-    std::erase_if(Hooks(), [id](const Entry& e) { return e.id == id; });
+    for (Entry& e : Hooks())
+        if (e.id == id) e.fn = nullptr;
+    if (running == 0) std::erase_if(Hooks(), [](const Entry& e) { return !e.fn; });
 }
 
 void FrameHooks::Run(FramePhase phase, float dt) {
     // Index loop: a hook may add another (it runs from the next call on).
     auto& hooks = Hooks();
     size_t n = hooks.size();
-    for (size_t i = 0; i < n && i < hooks.size(); ++i)
-        if (hooks[i].phase == phase) {
+    ++running;
+    for (size_t i = 0; i < n; ++i)
+        if (hooks[i].phase == phase && hooks[i].fn) {
             auto fn = hooks[i].fn;  // copy: the hook may remove itself
             fn(dt);
         }
+    if (--running == 0) std::erase_if(hooks, [](const Entry& e) { return !e.fn; });
 }
 
-void FrameHooks::Clear() { Hooks().clear(); }
+void FrameHooks::Clear() {
+    if (running == 0) Hooks().clear();
+    else for (Entry& e : Hooks()) e.fn = nullptr;
+}
 
 }  // namespace Engine

@@ -1,0 +1,358 @@
+#include "engine/Storage/Storage.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/Core/Log.h"
+
+#ifndef HS_IDENTIFIER
+#define HS_IDENTIFIER "com.example.game"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace Engine {
+
+namespace {
+
+constexpr std::string_view TempSuffix = ".hs-tmp";
+
+struct StorageState {
+    fs::path overrideFolder;
+    fs::path folder;
+    bool resolved = false;
+    Storage::BeforeReplaceHook beforeReplace;
+    unsigned tempCounter = 0;
+};
+
+StorageState& State() {
+    static StorageState s;
+    return s;
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// lexically_normal keeps a trailing separator ("a/." becomes "a/"); comparisons with the data
+// folder need it gone.
+fs::path Normal(const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    if (!n.has_filename() && n.has_relative_path()) n = n.parent_path();
+    return n;
+}
+
+fs::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    // A service started without HOME still has a passwd entry.
+    passwd pw{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+fs::path DefaultFolder() {
+    if (const char* env = std::getenv(Storage::DataFolderEnvVar); env && *env) return fs::absolute(env);
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / HS_IDENTIFIER;
+    fs::path home = HomeFolder();
+    if (home.empty()) return {};
+    return home / ".local" / "share" / HS_IDENTIFIER;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The rename is only durable once the folder entry itself is on disk.
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Leftovers of writes that were cut short (a crash, a full disk) for this one target.
+void RemoveStaleTemps(const fs::path& folder, const std::string& targetName) {
+    std::string prefix = "." + targetName + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() + TempSuffix.size() && name.starts_with(prefix) &&
+            Storage::IsTemporaryName(name)) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
+}
+
+std::optional<std::string> ReadWhole(const fs::path& path) {
+    auto resolved = Storage::ResolvePath(path);
+    if (!resolved) return std::nullopt;
+    int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            Log::Error("Storage: cannot open '", resolved->string(), "': ", ErrnoText());
+        return std::nullopt;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Log::Error("Storage: '", resolved->string(), "' is not a readable file");
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Log::Error("Storage: cannot read '", resolved->string(), "': ", ErrnoText());
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+bool ReplaceFile(const fs::path& path, const void* data, size_t size) {
+    auto resolved = Storage::ResolvePath(path);
+    if (!resolved) return false;
+    const fs::path& target = *resolved;
+    if (target == Storage::DataFolder() || !target.has_filename()) {
+        Log::Error("Storage: cannot write a file at '", target.string(), "'");
+        return false;
+    }
+    std::error_code ec;
+    fs::path folder = target.parent_path();
+    fs::create_directories(folder, ec);
+    if (ec) {
+        Log::Error("Storage: cannot create folder '", folder.string(), "': ", ec.message());
+        return false;
+    }
+    if (fs::is_directory(target, ec)) {
+        Log::Error("Storage: cannot write '", target.string(), "': it is a folder");
+        return false;
+    }
+
+    auto& s = State();
+    std::string targetName = target.filename().string();
+    fs::path temp = folder / ("." + targetName + "." + std::to_string(::getpid()) + "-" +
+                              std::to_string(++s.tempCounter) + std::string(TempSuffix));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        Log::Error("Storage: cannot create '", temp.string(), "': ", ErrnoText());
+        return false;
+    }
+    // A replaced file keeps its permissions; new files get the umask's.
+    struct stat old{};
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+
+    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    std::string failure = ok ? std::string() : ErrnoText();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = ErrnoText();
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        Log::Error("Storage: cannot write '", target.string(), "': ", failure);
+        return false;
+    }
+    if (s.beforeReplace && !s.beforeReplace(temp, target)) {
+        Log::Warning("Storage: write of '", target.string(), "' stopped before the rename");
+        return false;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        failure = ErrnoText();
+        ::unlink(temp.c_str());
+        Log::Error("Storage: cannot replace '", target.string(), "': ", failure);
+        return false;
+    }
+    SyncFolder(folder);
+    RemoveStaleTemps(folder, targetName);
+    return true;
+}
+
+}  // namespace
+
+void Storage::SetDataFolder(const fs::path& folder) {
+    auto& s = State();
+    s.overrideFolder = folder.empty() ? fs::path() : fs::absolute(folder);
+    s.folder.clear();
+    s.resolved = false;
+}
+
+const fs::path& Storage::DataFolder() {
+    auto& s = State();
+    if (s.resolved) return s.folder;
+    // Resolved once: a failure is logged once, not on every call; SetDataFolder retries.
+    s.resolved = true;
+    fs::path folder = Normal(s.overrideFolder.empty() ? DefaultFolder() : s.overrideFolder);
+    if (folder.empty()) {
+        Log::Error("Storage: no data folder (neither ", DataFolderEnvVar, ", XDG_DATA_HOME nor HOME is set)");
+        return s.folder;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        Log::Error("Storage: cannot create data folder '", folder.string(), "'", ec ? ": " + ec.message() : "");
+        return s.folder;
+    }
+    s.folder = folder;
+    return s.folder;
+}
+
+std::optional<fs::path> Storage::ResolvePath(const fs::path& path) {
+    if (path.is_absolute()) return Normal(path);
+    for (const auto& part : path) {
+        if (part == "..") {
+            Log::Error("Storage: refused path '", path.string(), "': '..' is not allowed in a data path");
+            return std::nullopt;
+        }
+    }
+    const fs::path& root = DataFolder();
+    if (root.empty()) return std::nullopt;
+    return Normal(root / path);
+}
+
+std::optional<std::string> Storage::ReadText(const fs::path& path) { return ReadWhole(path); }
+
+std::optional<std::vector<std::uint8_t>> Storage::ReadBytes(const fs::path& path) {
+    auto text = ReadWhole(path);
+    if (!text) return std::nullopt;
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+bool Storage::WriteText(const fs::path& path, std::string_view text) {
+    return ReplaceFile(path, text.data(), text.size());
+}
+
+bool Storage::WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    return ReplaceFile(path, bytes.data(), bytes.size());
+}
+
+bool Storage::AppendText(const fs::path& path, std::string_view text) {
+    auto resolved = ResolvePath(path);
+    if (!resolved) return false;
+    std::error_code ec;
+    fs::create_directories(resolved->parent_path(), ec);
+    int fd = ::open(resolved->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        Log::Error("Storage: cannot open '", resolved->string(), "' for appending: ", ErrnoText());
+        return false;
+    }
+    bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    std::string failure = ok ? std::string() : ErrnoText();
+    ::close(fd);
+    if (!ok) Log::Error("Storage: cannot append to '", resolved->string(), "': ", failure);
+    return ok;
+}
+
+bool Storage::Exists(const fs::path& path) {
+    auto resolved = ResolvePath(path);
+    std::error_code ec;
+    return resolved && fs::exists(*resolved, ec);
+}
+
+bool Storage::Delete(const fs::path& path) {
+    auto resolved = ResolvePath(path);
+    if (!resolved) return false;
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(*resolved, ec))) {
+        Log::Warning("Storage: Delete refused for folder '", resolved->string(), "'; use DeleteFolderRecursive");
+        return false;
+    }
+    bool removed = fs::remove(*resolved, ec);
+    if (ec) Log::Error("Storage: cannot delete '", resolved->string(), "': ", ec.message());
+    return removed;
+}
+
+std::vector<std::string> Storage::ListFolder(const fs::path& path) {
+    std::vector<std::string> names;
+    auto resolved = ResolvePath(path);
+    if (!resolved) return names;
+    std::error_code ec;
+    for (fs::directory_iterator it(*resolved, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!IsTemporaryName(name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Storage::CreateFolder(const fs::path& path) {
+    auto resolved = ResolvePath(path);
+    if (!resolved) return false;
+    std::error_code ec;
+    fs::create_directories(*resolved, ec);
+    if (ec) Log::Error("Storage: cannot create folder '", resolved->string(), "': ", ec.message());
+    return fs::is_directory(*resolved, ec);
+}
+
+bool Storage::DeleteFolderRecursive(const fs::path& path) {
+    auto resolved = ResolvePath(path);
+    if (!resolved) return false;
+    const fs::path& root = DataFolder();
+    // An absolute path may be anything; one that holds the data folder ("/", the home folder)
+    // is never what a caller meant.
+    if (!resolved->has_relative_path()) {
+        Log::Error("Storage: refused to delete the file system root");
+        return false;
+    }
+    if (!root.empty()) {
+        auto [rootEnd, pathEnd] = std::mismatch(root.begin(), root.end(), resolved->begin(), resolved->end());
+        if (pathEnd == resolved->end()) {
+            Log::Error("Storage: refused to delete '", resolved->string(), "': it holds the data folder");
+            return false;
+        }
+    }
+    std::error_code ec;
+    auto status = fs::symlink_status(*resolved, ec);
+    if (!fs::exists(status)) return true;
+    if (!fs::is_directory(status)) {
+        Log::Warning("Storage: DeleteFolderRecursive refused for file '", resolved->string(), "'");
+        return false;
+    }
+    fs::remove_all(*resolved, ec);
+    if (ec) Log::Error("Storage: cannot delete folder '", resolved->string(), "': ", ec.message());
+    return !fs::exists(*resolved, ec);
+}
+
+void Storage::SetBeforeReplaceHook(BeforeReplaceHook hook) { State().beforeReplace = std::move(hook); }
+
+bool Storage::IsTemporaryName(std::string_view fileName) {
+    return fileName.size() > TempSuffix.size() + 1 && fileName.front() == '.' && fileName.ends_with(TempSuffix);
+}
+
+void Storage::Reset() {
+    auto& s = State();
+    s.overrideFolder.clear();
+    s.folder.clear();
+    s.resolved = false;
+    s.beforeReplace = nullptr;
+}
+
+}  // namespace Engine

@@ -1,0 +1,85 @@
+#pragma once
+// The persistent data folder (saves, preferences, queues) and whole-file access inside it.
+//
+// Where the folder is, first match wins:
+//   SetDataFolder(path)               the executable's --data-dir
+//   $SHADOW_HEIST_DATA_DIR            tests and tools point it at a temporary folder
+//   $XDG_DATA_HOME/<identifier>       per user, survives updates
+//   ~/.local/share/<identifier>
+// The folder is created on first use. Paths given to the functions below are relative to the
+// data folder or absolute; a relative path containing ".." is refused with a logged error.
+//
+// Every write that replaces a file writes a temporary file beside it, flushes it to disk and
+// renames it over the target, so a crash leaves the old or the new content, never a torn file.
+// Temporary files of interrupted writes are never listed, and are removed by the next
+// successful write of the same file.
+//
+// Main thread only, like the rest of the engine.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class Storage {
+public:
+    // Name of the environment variable that overrides the default data folder.
+    static constexpr const char* DataFolderEnvVar = "SHADOW_HEIST_DATA_DIR";
+
+    // Overrides the data folder (the executable's --data-dir); an empty path drops the override.
+    static void SetDataFolder(const std::filesystem::path& folder);
+    // The data folder, resolved once and created if missing; empty when it cannot be created
+    // (logged), in which case every operation below fails softly.
+    static const std::filesystem::path& DataFolder();
+
+    // The absolute path for `path`, or nullopt (logged) when a relative path has ".." in it,
+    // is empty, or the data folder is unavailable.
+    static std::optional<std::filesystem::path> ResolvePath(const std::filesystem::path& path);
+
+    // Whole file as text or bytes; nullopt when it is missing (silent) or unreadable (logged).
+    static std::optional<std::string> ReadText(const std::filesystem::path& path);
+    static std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& path);
+
+    // Replaces the file atomically (see the file comment), creating missing parent folders.
+    // False (logged) when the write failed; the previous content is then left as it was.
+    static bool WriteText(const std::filesystem::path& path, std::string_view text);
+    static bool WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    // Appends to the file (creating it and its parent folders) and flushes it to disk: for
+    // line-based queues, where a crash may lose at most the line being written.
+    static bool AppendText(const std::filesystem::path& path, std::string_view text);
+
+    // True when a file or folder exists at the path.
+    static bool Exists(const std::filesystem::path& path);
+    // Deletes a file (not a folder). True when it existed and was removed.
+    static bool Delete(const std::filesystem::path& path);
+    // Names (not paths) of the files and folders directly inside, sorted; empty path = the data
+    // folder itself. Empty when the folder is missing. Temporary files of writes are left out.
+    static std::vector<std::string> ListFolder(const std::filesystem::path& path = {});
+    // Creates the folder and its missing parents. True when it exists afterwards.
+    static bool CreateFolder(const std::filesystem::path& path);
+    // Deletes the folder and everything below it. True when it is gone afterwards. The data
+    // folder itself cannot be deleted this way (refused, logged).
+    static bool DeleteFolderRecursive(const std::filesystem::path& path);
+
+    // Test hook, called by every replacing write after the temporary file is written and
+    // flushed and before it is renamed over the target. Returning false stops the write right
+    // there, as a crash would: the temporary file stays on disk, the target keeps its old
+    // content, and the write reports failure. A hook may also throw, which leaves the same
+    // state behind and propagates. Pass an empty function to remove the hook.
+    using BeforeReplaceHook = std::function<bool(const std::filesystem::path& tempFile,
+                                                 const std::filesystem::path& target)>;
+    static void SetBeforeReplaceHook(BeforeReplaceHook hook);
+
+    // True for the names of temporary files that replacing writes create.
+    static bool IsTemporaryName(std::string_view fileName);
+
+    // Forgets the resolved folder, the override and the hook (engine reset, tests).
+    static void Reset();
+};
+
+}  // namespace Engine

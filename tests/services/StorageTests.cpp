@@ -1,0 +1,211 @@
+#include "engine/Storage/Storage.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "tests/services/ServicesTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace Engine {
+namespace {
+
+using Testing::LogCapture;
+using Testing::ScopedEnv;
+using Testing::TempFolder;
+
+std::string ReadRaw(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> RawNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override { Storage::Reset(); }
+    void TearDown() override { Storage::Reset(); }
+
+    TempFolder temp;
+    fs::path data = temp.Path() / "data";
+    ScopedEnv dataEnv{Storage::DataFolderEnvVar, data.string()};
+};
+
+TEST_F(StorageTest, TextAndBytesRoundTripThroughFilesInTheDataFolder) {
+    ASSERT_TRUE(Storage::WriteText("saves/slot1.json", "{\"coins\": 12}"));
+    EXPECT_EQ(ReadRaw(data / "saves" / "slot1.json"), "{\"coins\": 12}");
+    EXPECT_EQ(Storage::ReadText("saves/slot1.json"), "{\"coins\": 12}");
+
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 256 * 4; ++i) bytes.push_back(static_cast<std::uint8_t>(i));
+    fs::path absolute = temp.Path() / "elsewhere" / "blob.bin";
+    ASSERT_TRUE(Storage::WriteBytes(absolute, bytes));
+    EXPECT_EQ(Storage::ReadBytes(absolute), bytes);
+
+    ASSERT_TRUE(Storage::WriteText("saves/slot1.json", ""));
+    EXPECT_EQ(Storage::ReadText("saves/slot1.json"), "");
+}
+
+TEST_F(StorageTest, AnInterruptedReplaceLeavesTheOldContentAndNoVisibleTemporaryFile) {
+    ASSERT_TRUE(Storage::WriteText("save.json", "old"));
+    std::optional<std::string> seenDuringWrite;
+    fs::path tempSeen;
+    Storage::SetBeforeReplaceHook([&](const fs::path& tempFile, const fs::path&) {
+        // The new content is complete on disk, the target still has the old one.
+        seenDuringWrite = Storage::ReadText("save.json");
+        EXPECT_EQ(ReadRaw(tempFile), std::string(10000, 'n'));
+        tempSeen = tempFile;
+        return false;  // the "crash"
+    });
+    {
+        LogCapture log;
+        EXPECT_FALSE(Storage::WriteText("save.json", std::string(10000, 'n')));
+    }
+    Storage::SetBeforeReplaceHook(nullptr);
+
+    EXPECT_EQ(seenDuringWrite, "old");
+    EXPECT_EQ(Storage::ReadText("save.json"), "old");
+    ASSERT_TRUE(fs::exists(tempSeen)) << "the interrupted write must leave its temp file, as a crash would";
+    EXPECT_EQ(tempSeen.parent_path(), data);
+    EXPECT_EQ(RawNames(data).size(), 2u);
+    EXPECT_EQ(Storage::ListFolder(), std::vector<std::string>{"save.json"});
+
+    ASSERT_TRUE(Storage::WriteText("save.json", "new"));
+    EXPECT_EQ(Storage::ReadText("save.json"), "new");
+    EXPECT_FALSE(fs::exists(tempSeen)) << "the next good write clears the leftover";
+    EXPECT_EQ(RawNames(data), std::vector<std::string>{"save.json"});
+}
+
+TEST_F(StorageTest, AReplacedFileKeepsItsPermissions) {
+    ASSERT_TRUE(Storage::WriteText("private.txt", "a"));
+    ASSERT_EQ(::chmod((data / "private.txt").c_str(), 0600), 0);
+    ASSERT_TRUE(Storage::WriteText("private.txt", "b"));
+    struct stat st{};
+    ASSERT_EQ(::stat((data / "private.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+struct FolderCase {
+    const char* name;
+    std::optional<std::string> setter, env, xdg, home;  // relative to the temp folder
+    std::string expected;                               // relative to the temp folder
+};
+
+class StorageFolderTest : public ::testing::TestWithParam<FolderCase> {
+protected:
+    void SetUp() override { Storage::Reset(); }
+    void TearDown() override { Storage::Reset(); }
+    TempFolder temp;
+};
+
+TEST_P(StorageFolderTest, TheDataFolderIsChosenInOrderAndCreatedOnFirstUse) {
+    const FolderCase& c = GetParam();
+    auto in = [&](const std::optional<std::string>& p) -> std::optional<std::string> {
+        if (!p) return std::nullopt;
+        return fs::path(*p).is_absolute() || p->starts_with("relative") ? *p : (temp.Path() / *p).string();
+    };
+    ScopedEnv env(Storage::DataFolderEnvVar, in(c.env));
+    ScopedEnv xdg("XDG_DATA_HOME", in(c.xdg));
+    ScopedEnv home("HOME", in(c.home));
+    if (c.setter) Storage::SetDataFolder(*in(c.setter));
+
+    fs::path expected = temp.Path() / c.expected;
+    EXPECT_FALSE(fs::exists(expected));
+    EXPECT_EQ(Storage::DataFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    ASSERT_TRUE(Storage::WriteText("probe.txt", c.name));
+    EXPECT_EQ(ReadRaw(expected / "probe.txt"), c.name);
+}
+
+const std::string id = HS_IDENTIFIER;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, StorageFolderTest,
+    ::testing::Values(FolderCase{"setter", "flag", "env", "xdg", "home", "flag"},
+                      FolderCase{"env", std::nullopt, "env/nested", "xdg", "home", "env/nested"},
+                      FolderCase{"xdg", std::nullopt, std::nullopt, "xdg", "home", "xdg/" + id},
+                      FolderCase{"relative_xdg", std::nullopt, std::nullopt, "relative/xdg", "home",
+                                 "home/.local/share/" + id},
+                      FolderCase{"home", std::nullopt, std::nullopt, std::nullopt, "home",
+                                 "home/.local/share/" + id}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StorageTest, SettingTheFolderAfterUseMovesLaterAccessThere) {
+    ASSERT_TRUE(Storage::WriteText("a.txt", "first"));
+    Storage::SetDataFolder(temp.Path() / "other");
+    EXPECT_EQ(Storage::DataFolder(), temp.Path() / "other");
+    EXPECT_FALSE(Storage::Exists("a.txt"));
+    Storage::SetDataFolder({});
+    EXPECT_EQ(Storage::ReadText("a.txt"), "first");
+}
+
+TEST_F(StorageTest, RelativePathsThatStepUpAreRefusedWithAnError) {
+    ASSERT_TRUE(fs::create_directories(data));
+    {
+        std::ofstream(temp.Path() / "outside.txt") << "secret";
+    }
+    for (const char* path : {"../outside.txt", "..", "saves/../../outside.txt", "saves/../x.txt"}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        EXPECT_FALSE(Storage::ReadText(path));
+        EXPECT_FALSE(Storage::WriteText(path, "overwritten"));
+        EXPECT_FALSE(Storage::AppendText(path, "more"));
+        EXPECT_FALSE(Storage::Exists(path));
+        EXPECT_FALSE(Storage::Delete(path));
+        EXPECT_FALSE(Storage::CreateFolder(path));
+        EXPECT_FALSE(Storage::DeleteFolderRecursive(path));
+        EXPECT_TRUE(Storage::ListFolder(path).empty());
+        EXPECT_EQ(log.Count(LogLevel::Error, path), 8);
+    }
+    EXPECT_EQ(ReadRaw(temp.Path() / "outside.txt"), "secret");
+    EXPECT_EQ(RawNames(temp.Path()).size(), 2u);
+    EXPECT_TRUE(RawNames(data).empty());
+}
+
+TEST_F(StorageTest, FoldersAreCreatedListedAndDeleted) {
+    LogCapture log;
+    ASSERT_TRUE(Storage::CreateFolder("queue/old/deep"));
+    ASSERT_TRUE(Storage::WriteText("queue/b.json", "b"));
+    ASSERT_TRUE(Storage::WriteText("queue/a.json", "a"));
+    EXPECT_EQ(Storage::ListFolder("queue"), (std::vector<std::string>{"a.json", "b.json", "old"}));
+    EXPECT_EQ(Storage::ListFolder(), std::vector<std::string>{"queue"});
+    EXPECT_TRUE(Storage::ListFolder("missing").empty());
+
+    EXPECT_FALSE(Storage::Delete("queue/old")) << "Delete is for files";
+    EXPECT_TRUE(Storage::Exists("queue/old"));
+    EXPECT_TRUE(Storage::Delete("queue/a.json"));
+    EXPECT_FALSE(Storage::Delete("queue/a.json"));
+    EXPECT_FALSE(Storage::Exists("queue/a.json"));
+    EXPECT_FALSE(Storage::ReadText("queue/a.json"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "a missing file is not an error";
+
+    EXPECT_FALSE(Storage::DeleteFolderRecursive("queue/b.json")) << "DeleteFolderRecursive is for folders";
+    EXPECT_TRUE(Storage::DeleteFolderRecursive("queue"));
+    EXPECT_FALSE(Storage::Exists("queue"));
+    EXPECT_TRUE(Storage::DeleteFolderRecursive("queue")) << "already gone counts as done";
+}
+
+TEST_F(StorageTest, FoldersHoldingTheDataFolderCannotBeDeleted) {
+    ASSERT_TRUE(Storage::WriteText("keep.txt", "k"));
+    LogCapture log;
+    for (fs::path path : {fs::path(), fs::path("."), data, temp.Path(), fs::path("/")}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_FALSE(Storage::DeleteFolderRecursive(path));
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 5);
+    EXPECT_EQ(Storage::ReadText("keep.txt"), "k");
+}
+
+TEST_F(StorageTest, AppendTextAddsToTheEndOfTheFile) {
+    ASSERT_TRUE(Storage::AppendText("events/queue.jsonl", "{\"a\":1}\n"));
+    ASSERT_TRUE(Storage::AppendText("events/queue.jsonl", "{\"b\":2}\n"));
+    EXPECT_EQ(Storage::ReadText("events/queue.jsonl"), "{\"a\":1}\n{\"b\":2}\n");
+}
+
+}  // namespace
+}  // namespace Engine
