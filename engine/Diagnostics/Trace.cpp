@@ -1,0 +1,68 @@
+#include "engine/Diagnostics/Trace.h"
+
+#include <cstdio>
+
+#include "engine/Core/Log.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Time/Time.h"
+
+namespace Engine {
+
+namespace {
+struct State {
+    std::FILE* file = nullptr;
+    int logSink = 0;
+    int sceneKey = 0;
+    bool writing = false;  // a log line written while tracing must not recurse
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+bool Trace::Open(const std::string& path) {
+    Close();
+    auto& s = S();
+    s.file = std::fopen(path.c_str(), "w");
+    if (!s.file) {
+        Log::Error("trace: cannot open ", path);
+        return false;
+    }
+    s.logSink = Log::AddSink([](LogLevel level, const std::string& text) {
+        Write("log", {{"level", LogLevelName(level)}, {"text", text}});
+    });
+    s.sceneKey = SceneManager::SceneLoaded().AddFunction([](const std::string& name) { Write("scene", {{"name", name}}); });
+    return true;
+}
+
+void Trace::Close() {
+    auto& s = S();
+    if (!s.file) return;
+    Log::RemoveSink(s.logSink);
+    SceneManager::SceneLoaded().RemoveKey(s.sceneKey);
+    std::fclose(s.file);
+    s.file = nullptr;
+}
+
+bool Trace::IsOpen() { return S().file != nullptr; }
+
+void Trace::Write(const std::string& event, const Json& fields) {
+    auto& s = S();
+    if (!s.file || s.writing) return;
+    s.writing = true;
+    Json line = Json::object();
+    line["frame"] = Time::FrameCount();
+    line["time"] = Time::TimeSinceStart();
+    line["realtime"] = Time::RealtimeSinceStartup();
+    line["event"] = event;
+    if (fields.is_object())
+        for (auto& [k, v] : fields.items()) line[k] = v;
+    std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
+    text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), s.file);
+    std::fflush(s.file);
+    s.writing = false;
+}
+
+}  // namespace Engine
