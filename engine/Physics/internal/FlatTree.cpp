@@ -1,0 +1,154 @@
+#include "engine/Physics/internal/FlatTree.h"
+
+#include <algorithm>
+
+namespace Engine::PhysicsInternal {
+namespace {
+
+constexpr uint32_t kLeafSize = 2;
+
+}  // namespace
+
+void FlatTree::Build(std::span<const uint32_t> newItems, std::span<const Aabb> boundsBySlot) {
+    items.assign(newItems.begin(), newItems.end());
+    nodes.clear();
+    wide.clear();
+    leaves.clear();
+    if (items.empty()) return;
+    // Median splits of n items make at most 2n - 1 nodes; reserving keeps child indices stable.
+    nodes.reserve(2 * items.size());
+    nodes.push_back({});
+    struct Task {
+        uint32_t node, first, count;
+    } tasks[kStackSize];
+    int top = 0;
+    tasks[top++] = {0, 0, uint32_t(items.size())};
+    while (top > 0) {
+        Task t = tasks[--top];
+        if (t.count <= kLeafSize) {
+            nodes[t.node].first = t.first;
+            nodes[t.node].count = t.count;
+            continue;
+        }
+        uint32_t half = Split(t.first, t.count, boundsBySlot);
+        uint32_t left = uint32_t(nodes.size());
+        nodes.push_back({});
+        nodes.push_back({});
+        nodes[t.node].first = left;
+        nodes[t.node].count = 0;
+        tasks[top++] = {left, t.first, half};
+        tasks[top++] = {left + 1, t.first + half, t.count - half};
+    }
+    wide.reserve(nodes.size());
+    leaves.reserve(nodes.size());
+    if (nodes[0].count > 0) {
+        // A lone leaf still needs a wide root above it.
+        wide.push_back(WideNode{});
+        WideNode& root = wide[0];
+        for (int lane = 0; lane < 4; ++lane) root.source[lane] = 0;
+        root.child[0] = ~int32_t(leaves.size());
+        leaves.push_back({nodes[0].first, nodes[0].count});
+        root.valid = Int4{-1, 0, 0, 0};
+    } else {
+        Collapse(0);
+    }
+    Refit(boundsBySlot);
+}
+
+// Makes a wide node of the binary node's children and grandchildren (splitting the largest inner
+// child while lanes are free), then recurses into what remains inner.
+int32_t FlatTree::Collapse(uint32_t binary) {
+    uint32_t lanes[4] = {nodes[binary].first, nodes[binary].first + 1, 0, 0};
+    int count = 2;
+    while (count < 4) {
+        int pick = -1;
+        for (int i = 0; i < count; ++i)
+            if (nodes[lanes[i]].count == 0) {
+                pick = i;
+                break;
+            }
+        if (pick < 0) break;
+        uint32_t inner = lanes[pick];
+        lanes[pick] = nodes[inner].first;
+        lanes[count++] = nodes[inner].first + 1;
+    }
+    int32_t index = int32_t(wide.size());
+    wide.push_back(WideNode{});
+    int32_t children[4] = {0, 0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        const Node& c = nodes[lanes[i]];
+        if (c.count > 0) {
+            children[i] = ~int32_t(leaves.size());
+            leaves.push_back({c.first, c.count});
+        } else {
+            children[i] = Collapse(lanes[i]);
+        }
+    }
+    WideNode& w = wide[index];
+    for (int i = 0; i < 4; ++i) {
+        w.child[i] = children[i];
+        w.source[i] = i < count ? lanes[i] : lanes[0];
+        w.valid[i] = i < count ? -1 : 0;
+    }
+    return index;
+}
+
+void FlatTree::SyncWide() {
+    for (WideNode& w : wide)
+        for (int i = 0; i < 4; ++i) {
+            const Node& n = nodes[w.source[i]];
+            w.minX[i] = n.min[0];
+            w.minY[i] = n.min[1];
+            w.minZ[i] = n.min[2];
+            w.maxX[i] = n.max[0];
+            w.maxY[i] = n.max[1];
+            w.maxZ[i] = n.max[2];
+        }
+}
+
+// Orders items[first, first + count) about the median centre along the widest axis of the
+// centres; returns the size of the lower half.
+uint32_t FlatTree::Split(uint32_t first, uint32_t count, std::span<const Aabb> boundsBySlot) {
+    Vector3 lo{kInfinity, kInfinity, kInfinity}, hi = -lo;
+    for (uint32_t i = first; i < first + count; ++i) {
+        const Aabb& b = boundsBySlot[items[i]];
+        Vector3 c = (b.min + b.max) * 0.5f;
+        lo = Vector3::Min(lo, c);
+        hi = Vector3::Max(hi, c);
+    }
+    Vector3 extent = hi - lo;
+    int axis = extent.x > extent.y ? (extent.x > extent.z ? 0 : 2) : (extent.y > extent.z ? 1 : 2);
+    uint32_t half = count / 2;
+    auto begin = items.begin() + first;
+    std::nth_element(begin, begin + half, begin + count, [&](uint32_t a, uint32_t b) {
+        return boundsBySlot[a].min[axis] + boundsBySlot[a].max[axis] < boundsBySlot[b].min[axis] + boundsBySlot[b].max[axis];
+    });
+    return half;
+}
+
+void FlatTree::Refit(std::span<const Aabb> boundsBySlot) {
+    // Children always sit after their parent, so one backward pass sees them first.
+    for (size_t k = nodes.size(); k-- > 0;) {
+        Node& n = nodes[k];
+        Aabb box{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
+        if (n.count > 0) {
+            for (uint32_t i = 0; i < n.count; ++i) {
+                const Aabb& b = boundsBySlot[items[n.first + i]];
+                box.min = Vector3::Min(box.min, b.min);
+                box.max = Vector3::Max(box.max, b.max);
+            }
+        } else {
+            for (uint32_t c = n.first; c < n.first + 2; ++c) {
+                box.min = Vector3::Min(box.min, {nodes[c].min[0], nodes[c].min[1], nodes[c].min[2]});
+                box.max = Vector3::Max(box.max, {nodes[c].max[0], nodes[c].max[1], nodes[c].max[2]});
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            n.min[i] = box.min[i];
+            n.max[i] = box.max[i];
+        }
+    }
+    SyncWide();
+}
+
+}  // namespace Engine::PhysicsInternal
