@@ -77,9 +77,10 @@ struct Scene {
 
     std::vector<Ray> rays;
 
-    Scene() {
+    // extent: colliders and ray origins lie in a cube of twice this side.
+    explicit Scene(float extent) {
         std::mt19937 rng(1234);
-        std::uniform_real_distribution<float> pos(-40, 40), size(0.5f, 4), angle(0, 360), unit(-1, 1);
+        std::uniform_real_distribution<float> pos(-extent, extent), size(0.5f, 4), angle(0, 360), unit(-1, 1);
         auto add = [&](ColliderDef d) {
             d.userData = reinterpret_cast<void*>(uintptr_t(defs.size()));
             defs.push_back(d);
@@ -175,8 +176,15 @@ struct Scene {
     }
 };
 
+// The benchmarks' scene: sparse, most rays miss (the cost of a miss is the tree walk).
 Scene& TheScene() {
-    static Scene* scene = new Scene();
+    static Scene* scene = new Scene(40);
+    return *scene;
+}
+
+// A denser one for the comparison: most rays hit something.
+Scene& DenseScene() {
+    static Scene* scene = new Scene(15);
     return *scene;
 }
 
@@ -257,8 +265,8 @@ int RefRay(const Scene& s, const Ray& r, double& distance) {
 
 // ---- the comparison printed before the benchmarks
 
-void Compare() {
-    Scene& s = TheScene();
+void Compare(Scene& s, const char* name) {
+    std::printf("%s scene\n", name);
     int hits = 0, agree = 0, differentCollider = 0, differentDistance = 0, engineRight = 0, bulletRight = 0;
     float worst = 0;
     double engineWorst = 0, bulletWorst = 0;
@@ -283,7 +291,7 @@ void Compare() {
         if (diff <= 1e-4f) ++agree;
         else ++differentDistance;
     }
-    std::printf("rays: %zu, hit by any: %d; engine and Bullet agree (same collider, distance within 1e-4) on %d\n",
+    std::printf("  rays: %zu, hit by any: %d; engine and Bullet agree (same collider, distance within 1e-4) on %d\n",
                 s.rays.size(), hits, agree);
     std::printf("  different collider: %d, same collider but distance off: %d (worst %.2e)\n", differentCollider,
                 differentDistance, worst);
@@ -312,8 +320,8 @@ void Compare() {
         uint64_t a2 = Allocations();
         if (warm == 0) continue;
         double n = 100.0 * s.rays.size();
-        std::printf("RayCast %.1f ns, btCollisionWorld::rayTest %.1f ns: %.2fx faster\n", engine, bare, bare / engine);
-        std::printf("allocations per query: engine %.3f, Bullet %.3f\n\n", double(a1 - a0) / n, double(a2 - a1) / n);
+        std::printf("  RayCast %.1f ns, btCollisionWorld::rayTest %.1f ns: %.2fx faster\n", engine, bare, bare / engine);
+        std::printf("  allocations per query: engine %.3f, Bullet %.3f\n\n", double(a1 - a0) / n, double(a2 - a1) / n);
     }
 }
 
@@ -440,7 +448,8 @@ BENCHMARK(BM_StepWithBodiesAndTriggers);
 
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(BulletAlloc, BulletFree);
-    Compare();
+    Compare(TheScene(), "sparse (cube of side 80)");
+    Compare(DenseScene(), "dense (cube of side 30)");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -281,3 +281,25 @@ TEST_F(PhysicsTest, QueriesSeeCollidersAsTheyComeAndGo) {
 
 }  // namespace
 }  // namespace Engine::PhysicsTest
+
+namespace Engine::PhysicsTest {
+namespace {
+
+// Degenerate layouts (all in one place, or in a line with wildly different sizes) must neither
+// overflow the query tree's walks nor lose colliders.
+TEST_F(PhysicsTest, QueriesSurviveDegenerateLayouts) {
+    for (int i = 0; i < 1500; ++i) world.CreateCollider(SphereDef({0, 0, 10}, 1));
+    float x = 5;
+    for (int i = 0; i < 60; ++i, x *= 1.3f) world.CreateCollider(BoxDef({x, 0, 0}, Vector3::One() * (x * 0.1f)));
+    RaycastHit hit;
+    ASSERT_TRUE(world.RayCast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_NEAR(hit.distance, 9, 1e-4f);
+    std::vector<ColliderId> buffer(2000);
+    EXPECT_EQ(world.OverlapSphere({0, 0, 10}, 0.5f, buffer), 1500);
+    ASSERT_TRUE(world.RayCast({0, 0, 0}, {1, 0, 0}, kInfinity, hit));
+    EXPECT_NEAR(hit.distance, 4.75f, 1e-4f);
+    EXPECT_TRUE(world.RayCast({x, 0, 0}, {-1, 0, 0}, kInfinity));
+}
+
+}  // namespace
+}  // namespace Engine::PhysicsTest

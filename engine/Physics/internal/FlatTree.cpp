@@ -19,10 +19,10 @@ void FlatTree::Build(std::span<const uint32_t> newItems, std::span<const Aabb> b
     nodes.reserve(2 * items.size());
     nodes.push_back({});
     struct Task {
-        uint32_t node, first, count;
+        uint32_t node, first, count, depth;
     } tasks[kStackSize];
     int top = 0;
-    tasks[top++] = {0, 0, uint32_t(items.size())};
+    tasks[top++] = {0, 0, uint32_t(items.size()), 0};
     while (top > 0) {
         Task t = tasks[--top];
         if (t.count <= kLeafSize) {
@@ -30,14 +30,16 @@ void FlatTree::Build(std::span<const uint32_t> newItems, std::span<const Aabb> b
             nodes[t.node].count = t.count;
             continue;
         }
-        uint32_t half = Split(t.first, t.count, boundsBySlot);
+        // Past kSahDepth only median splits, so no tree is deeper than kSahDepth + log2(n) and the
+        // walks' fixed stacks suffice.
+        uint32_t half = Split(t.first, t.count, boundsBySlot, t.depth < kSahDepth);
         uint32_t left = uint32_t(nodes.size());
         nodes.push_back({});
         nodes.push_back({});
         nodes[t.node].first = left;
         nodes[t.node].count = 0;
-        tasks[top++] = {left, t.first, half};
-        tasks[top++] = {left + 1, t.first + half, t.count - half};
+        tasks[top++] = {left, t.first, half, t.depth + 1};
+        tasks[top++] = {left + 1, t.first + half, t.count - half, t.depth + 1};
     }
     wide.reserve(nodes.size());
     leaves.reserve(nodes.size());
@@ -106,9 +108,10 @@ void FlatTree::SyncWide() {
         }
 }
 
-// Orders items[first, first + count) about the median centre along the widest axis of the
-// centres; returns the size of the lower half.
-uint32_t FlatTree::Split(uint32_t first, uint32_t count, std::span<const Aabb> boundsBySlot) {
+// Orders items[first, first + count) into two groups and returns the size of the first: the
+// binned surface-area split along the widest axis of the centres, or the median when the bins
+// cannot separate them. Rejected: the median alone, which walks a third more nodes per ray.
+uint32_t FlatTree::Split(uint32_t first, uint32_t count, std::span<const Aabb> boundsBySlot, bool surfaceArea) {
     Vector3 lo{kInfinity, kInfinity, kInfinity}, hi = -lo;
     for (uint32_t i = first; i < first + count; ++i) {
         const Aabb& b = boundsBySlot[items[i]];
@@ -118,11 +121,62 @@ uint32_t FlatTree::Split(uint32_t first, uint32_t count, std::span<const Aabb> b
     }
     Vector3 extent = hi - lo;
     int axis = extent.x > extent.y ? (extent.x > extent.z ? 0 : 2) : (extent.y > extent.z ? 1 : 2);
-    uint32_t half = count / 2;
+    auto centre = [&](uint32_t item) { return (boundsBySlot[item].min[axis] + boundsBySlot[item].max[axis]) * 0.5f; };
     auto begin = items.begin() + first;
-    std::nth_element(begin, begin + half, begin + count, [&](uint32_t a, uint32_t b) {
-        return boundsBySlot[a].min[axis] + boundsBySlot[a].max[axis] < boundsBySlot[b].min[axis] + boundsBySlot[b].max[axis];
-    });
+
+    constexpr int kBins = 12;
+    if (surfaceArea && extent[axis] > 1e-6f) {
+        struct Bin {
+            Aabb box{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
+            uint32_t count = 0;
+        } bins[kBins];
+        float scale = kBins / extent[axis];
+        auto binOf = [&](uint32_t item) { return std::min(kBins - 1, int((centre(item) - lo[axis]) * scale)); };
+        for (uint32_t i = first; i < first + count; ++i) {
+            Bin& bin = bins[binOf(items[i])];
+            const Aabb& b = boundsBySlot[items[i]];
+            bin.box.min = Vector3::Min(bin.box.min, b.min);
+            bin.box.max = Vector3::Max(bin.box.max, b.max);
+            ++bin.count;
+        }
+        auto area = [](const Aabb& b) {
+            Vector3 e = b.max - b.min;
+            return e.x * e.y + e.y * e.z + e.z * e.x;
+        };
+        // Cost of splitting after bin k: items times area on each side.
+        float rightCost[kBins];
+        Aabb acc = bins[kBins - 1].box;
+        uint32_t n = bins[kBins - 1].count;
+        for (int k = kBins - 2; k >= 0; --k) {
+            rightCost[k] = n > 0 ? n * area(acc) : 0;
+            acc.min = Vector3::Min(acc.min, bins[k].box.min);
+            acc.max = Vector3::Max(acc.max, bins[k].box.max);
+            n += bins[k].count;
+        }
+        float best = kInfinity;
+        int bestBin = -1;
+        acc = bins[0].box;
+        n = bins[0].count;
+        for (int k = 0; k < kBins - 1; ++k) {
+            if (k > 0) {
+                acc.min = Vector3::Min(acc.min, bins[k].box.min);
+                acc.max = Vector3::Max(acc.max, bins[k].box.max);
+                n += bins[k].count;
+            }
+            float cost = (n > 0 ? n * area(acc) : 0) + rightCost[k];
+            if (n > 0 && n < count && cost < best) {
+                best = cost;
+                bestBin = k;
+            }
+        }
+        if (bestBin >= 0) {
+            auto mid = std::partition(begin, begin + count, [&](uint32_t item) { return binOf(item) <= bestBin; });
+            return uint32_t(mid - begin);
+        }
+    }
+    uint32_t half = count / 2;
+    std::nth_element(begin, begin + half, begin + count,
+                     [&](uint32_t a, uint32_t b) { return centre(a) < centre(b); });
     return half;
 }
 

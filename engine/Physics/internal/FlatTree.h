@@ -1,11 +1,12 @@
 #pragma once
 // A flat bounding-volume tree over the colliders' tight bounds, for the query hot path. Built by
-// median splits into an array of binary nodes, collapsed into four-wide nodes for rays, refitted
-// in place when colliders move and rebuilt when colliders come and go. Internal to engine/Physics.
+// surface-area splits into an array of binary nodes, collapsed into four-wide nodes for rays,
+// refitted in place when colliders move and rebuilt when colliders come and go. Internal to
+// engine/Physics.
 //
-// Rejected: walking Bullet's btDbvt directly. Its leaves are fattened for incremental updates and
-// its nodes are scattered on the heap; the flat tree halves a ray's cost. Bullet's tree stays the
-// truth for the movers' sweeps and contacts, which need it fresh after every step of a move.
+// Rejected: walking Bullet's btDbvt directly. Its leaves are fattened for incremental updates, its
+// nodes are scattered on the heap and tested one at a time; a ray costs about half here. Bullet's
+// tree stays the truth for the movers' sweeps and contacts, which need it fresh during a move.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -56,8 +57,10 @@ private:
         float max[3];
         uint32_t count;  // leaf: number of items; 0 for an inner node
     };
-    uint32_t Split(uint32_t first, uint32_t count, std::span<const Aabb> boundsBySlot);
-    static constexpr int kStackSize = 64;
+    uint32_t Split(uint32_t first, uint32_t count, std::span<const Aabb> boundsBySlot, bool surfaceArea);
+    static constexpr uint32_t kSahDepth = 24;
+    static constexpr int kStackSize = 64;       // binary walks: depth + 1 at most
+    static constexpr int kWideStackSize = 192;  // wide walks: three more per level at most
 
     std::vector<Node> nodes;  // the binary tree, refitted; the wide one copies its bounds
     std::vector<WideNode> wide;
@@ -76,7 +79,7 @@ template <class Fn> void FlatTree::Ray(Vector3 origin, Vector3 direction, float&
     struct Entry {
         int32_t ref;  // >= 0: a wide node; < 0: ~leaf
         float t;
-    } stack[kStackSize];
+    } stack[kWideStackSize];
     int top = 0;
     stack[top++] = {0, 0};
     while (top > 0) {
