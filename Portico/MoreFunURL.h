@@ -1,0 +1,18 @@
+#pragma once
+// A "more games" link of one platform; authored data, not read at run time.
+#include <string>
+
+#include "engine/Content/JsonCodec.h"
+
+namespace HalvaneInteractive::Portico {
+
+struct MoreFunURL {
+    std::string Platform;
+    std::string Link;
+
+    static void DescribeFields(Engine::FieldList<MoreFunURL>& f) {
+        f.Field("Platform", &MoreFunURL::Platform).Field("Link", &MoreFunURL::Link);
+    }
+};
+
+}  // namespace HalvaneInteractive::Portico

@@ -1,0 +1,18 @@
+#pragma once
+// One character's unlock state, in character order inside SaveData::PlayersData.
+#include "engine/Content/JsonCodec.h"
+
+namespace HalvaneInteractive::Portico {
+
+struct PlayerData {
+    bool isUnlocked = false;
+
+    // A locked character, for reading.
+    PlayerData() = default;
+    // Stores the unlock state.
+    explicit PlayerData(bool isUnlocked) : isUnlocked(isUnlocked) {}
+
+    static void DescribeFields(Engine::FieldList<PlayerData>& f) { f.Field("isUnlocked", &PlayerData::isUnlocked); }
+};
+
+}  // namespace HalvaneInteractive::Portico
