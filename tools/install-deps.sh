@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config git
   libbullet-dev libsdl2-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libstb-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri
+  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   xvfb xauth python3
 )
 missing=()
