@@ -1,0 +1,34 @@
+#pragma once
+// Drives animators and particle systems from the frame loop's Animate phase and loads animator
+// controllers as resources. Installed by the runtime (subsystem order 30).
+namespace Engine {
+
+class Animator;
+class ParticleSystem;
+struct RuntimeOptions;
+
+class AnimationSystem {
+public:
+    // Registers the Animate hook and the AnimatorController resource loader.
+    static void Install(const RuntimeOptions& options);
+    // Forgets every registered component and resets the subsystem's statics.
+    static void Uninstall();
+
+    // Animators and particle systems register while enabled and active (their OnEnable/OnDisable).
+    // Safe during an advance: one added then advances from the next frame, one removed at once.
+    static void Add(Animator* animator);
+    static void Remove(Animator* animator);
+    static void Add(ParticleSystem* system);
+    static void Remove(ParticleSystem* system);
+
+    // One Animate phase: every animator, then every particle system. Called by the frame hook.
+    static void Advance(float scaledDeltaTime, float unscaledDeltaTime);
+
+    // Registered (enabled and active) components, for tests and diagnostics.
+    static int AnimatorCount();
+    static int ParticleSystemCount();
+    // A fresh seed for a particle system that was not given one; restarts at each install.
+    static unsigned NextParticleSeed();
+};
+
+}  // namespace Engine
