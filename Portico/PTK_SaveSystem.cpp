@@ -5,6 +5,7 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Crypto/Sha256.h"
+#include "engine/Diagnostics/Trace.h"
 #include "engine/Platform/Application.h"
 #include "engine/Storage/Storage.h"
 #include "shared/SharedUtils.h"
@@ -25,8 +26,11 @@ bool HasInstance(const char* operation) {
 bool StoreProgress() {
     if (!HasInstance("SaveProgress")) return false;
     SaveData::Instance->hashOfSaveData = PTK_SaveSystem::HashGenerator(PTK_SaveSystem::SaveObjectJSON());
-    return Engine::Storage::WriteText(PTK_SaveSystem::GetSavePath(),
-                                      Engine::ToJsonText(*SaveData::Instance, PTK_SaveSystem::JsonIndent));
+    std::string path = PTK_SaveSystem::GetSavePath();
+    if (!Engine::Storage::WriteText(path, Engine::ToJsonText(*SaveData::Instance, PTK_SaveSystem::JsonIndent)))
+        return false;
+    Engine::Trace::Write("save", {{"path", path}});
+    return true;
 }
 
 // Reads the file into the live record; true when it verifies against its own digest.
