@@ -9,6 +9,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/Scene/World.h"
 
 namespace Engine {
 
@@ -257,7 +258,11 @@ bool ContentLoader::LoadScene(const Json& doc, const std::string& file) {
         for (auto& [r, active] : roots) Destroy(r);
         return false;
     }
-    for (auto& [r, active] : roots) r->SetActive(active);
+    // Every root takes its authored flag before any Awake runs, so a component that switches
+    // another root on or off in Awake is not overridden by that root's authored value.
+    for (auto& [r, active] : roots) World::SetActiveSelfQuietly(*r, active);
+    for (auto& [r, active] : roots)
+        if (r->IsAlive()) World::RefreshHierarchy(*r);
     return true;
 }
 

@@ -137,6 +137,8 @@ void Apply(GameObject& o, bool parentActive) {
 
 void World::SetActiveInHierarchy(GameObject& o, bool on) { o.activeInHierarchy = on; }
 
+void World::SetActiveSelfQuietly(GameObject& o, bool on) { o.activeSelf = on; }
+
 void World::RefreshHierarchy(GameObject& root) {
     Transform* p = root.GetTransform().Parent();
     Apply(root, p ? p->GetGameObject().ActiveInHierarchy() : true);

@@ -53,6 +53,8 @@ public:
     static void MoveToScene(GameObject& root, Scene* to);
     static void RefreshComponent(Component& c);
     static void SetActiveInHierarchy(GameObject& o, bool on);
+    // Sets the own active flag without running the lifecycle; follow with RefreshHierarchy.
+    static void SetActiveSelfQuietly(GameObject& o, bool on);
     static void SetScene(GameObject& o, Scene* scene);
 };
 

@@ -17,16 +17,19 @@ public:
     bool persist = false;
     Handle<GameObject> target;
     Handle<Marker> peer;
+    Handle<GameObject> switchOff;
     int awakes = 0;
     static void DescribeFields(FieldList<Marker>& f) {
         f.Field("label", &Marker::label)
             .Field("persist", &Marker::persist)
             .Field("target", &Marker::target)
-            .Field("peer", &Marker::peer);
+            .Field("peer", &Marker::peer)
+            .Field("switchOff", &Marker::switchOff);
     }
     void Awake() override {
         ++awakes;
         if (persist) DontDestroyOnLoad(&GetGameObject());
+        if (switchOff) switchOff->SetActive(false);
     }
 };
 HS_REGISTER_COMPONENT(Marker);
@@ -124,4 +127,15 @@ TEST_F(SceneTest, TemplatesInstantiateAtAPoseUnderAParentAndMissingOnesAreEmpty)
     EXPECT_EQ(a->GetComponent<Marker>()->awakes, 1);
     EXPECT_EQ(Resources::Load<Template>("Templates/Nope"), nullptr);
     EXPECT_EQ(Resources::Load<Template>("../Resources/Nope"), nullptr);
+}
+
+TEST_F(SceneTest, AnAwakeThatSwitchesOffALaterRootIsNotOverriddenByThatRootsAuthoredFlag) {
+    SceneManager::LoadScene("Switch");
+    engine.StepFrames(1);
+    GameObject* panel = GameObject::Find("Panel");
+    EXPECT_EQ(panel, nullptr) << "the controller listed first turned the panel off during its Awake";
+    Marker* m = FindMarker("panel");
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->GetGameObject().ActiveSelf());
+    EXPECT_EQ(m->awakes, 0);
 }
