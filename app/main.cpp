@@ -1,12 +1,24 @@
 // shadow-heist: the game's executable.
 #include <cstdio>
+#include <utility>
 
 #include "AppOptions.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
+#include "engine/Diagnostics/Trace.h"
+#include "engine/Graphics/Graphics.h"
 #include "engine/Platform/Application.h"
+#include "engine/Resources/Resources.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Time/Time.h"
+
+namespace {
+bool TimeIsUp(const AppOptions& o, long frame) {
+    if (o.frames) return frame >= *o.frames;
+    if (o.seconds) return Engine::Time::RealtimeSinceStartup() >= *o.seconds;
+    return false;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     AppOptions options;
@@ -19,6 +31,12 @@ int main(int argc, char** argv) {
         std::fputs(AppUsage().c_str(), stdout);
         return 0;
     }
+    if (!options.trace.empty() && !Engine::Trace::Open(options.trace)) return 1;
+
+    Engine::WindowSettings window = Engine::Graphics::GetWindowSettings();
+    window.title = Engine::Application::ProductName();
+    if (options.orientation == "portrait") std::swap(window.width, window.height);
+    Engine::Graphics::SetWindowSettings(window);
 
     Engine::RuntimeOptions runtime;
     runtime.engine.headless = options.headless;
@@ -26,21 +44,30 @@ int main(int argc, char** argv) {
     runtime.dataDir = options.dataDir;
     runtime.seed = options.seed;
     Engine::Runtime::Start(runtime);
+    if (!options.orientation.empty())
+        Engine::Application::SetOrientation(options.orientation == "portrait" ? Engine::ScreenOrientation::Portrait
+                                                                                 : Engine::ScreenOrientation::Landscape);
 
     if (Engine::SceneManager::SceneExists(options.scene))
         Engine::SceneManager::LoadScene(options.scene);
     else
-        Engine::Log::Info("scene '", options.scene, "' is not there yet: running an empty scene");
+        Engine::Log::Error("scene '", options.scene, "' not found in ", Engine::Resources::Root());
 
     long frame = 0;
-    for (;;) {
+    while (!Engine::Application::QuitRequested()) {
+        if (TimeIsUp(options, frame)) {
+            if (options.screenshot.empty() || !Engine::Graphics::LastScreenshot().empty()) break;
+            // One more frame that is captured on its way to the screen.
+            Engine::Graphics::RequestScreenshot(options.screenshot);
+            Engine::EngineLoop::Frame();
+            if (Engine::Graphics::LastScreenshot().empty())
+                Engine::Log::Error("screenshot not written (headless runs draw nothing): ", options.screenshot);
+            break;
+        }
         Engine::EngineLoop::Frame();
         ++frame;
-        if (Engine::Application::QuitRequested()) break;
-        if (options.frames && frame >= *options.frames) break;
-        if (options.seconds && Engine::Time::RealtimeSinceStartup() >= *options.seconds) break;
-        if (!options.frames && !options.seconds && options.headless && frame >= 600) break;
     }
     Engine::Runtime::Stop();
+    Engine::Trace::Close();
     return 0;
 }

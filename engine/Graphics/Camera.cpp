@@ -1,0 +1,66 @@
+#include "engine/Graphics/Camera.h"
+
+#include <algorithm>
+
+#include "engine/Content/TypeRegistry.h"
+#include "engine/Graphics/Screen.h"
+#include "engine/Scene/GameObject.h"
+
+namespace Engine {
+
+namespace {
+std::vector<Camera*>& Registry() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+HS_REGISTER_COMPONENT(Camera);
+
+void Camera::DescribeFields(FieldList<Camera>& f) {
+    f.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("depth", &Camera::depth)
+        .Field("cullingMask", &Camera::cullingMask);
+}
+
+Camera* Camera::Main() {
+    for (Camera* c : Registry())
+        if (c->GetGameObject().CompareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+const std::vector<Camera*>& Camera::AllCameras() { return Registry(); }
+
+void Camera::OnEnable() { Registry().push_back(this); }
+
+void Camera::OnDisable() { std::erase(Registry(), this); }
+
+void Camera::ResetRegistry() { Registry().clear(); }
+
+CameraView Camera::View() const {
+    CameraView view;
+    view.world = GetTransform().LocalToWorldMatrix();
+    view.fieldOfView = fieldOfView;
+    view.nearClip = nearClipPlane;
+    view.farClip = farClipPlane;
+    view.clear = clearFlags;
+    view.background = backgroundColor;
+    view.cullingMask = CullingMask();
+    return view;
+}
+
+float Camera::Aspect() const { return Screen::Aspect(); }
+
+Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
+    return View().WorldToScreenPoint(worldPoint, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+}
+
+Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
+    return View().ScreenPointToRay(screenPoint, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+}
+
+}  // namespace Engine

@@ -1,0 +1,72 @@
+#pragma once
+// A camera component: the view the scene is drawn from. Every enabled camera on an active
+// object draws, in ascending `depth` (a later one over an earlier one); the first enabled one
+// tagged "MainCamera" is Camera::Main().
+//
+// Authored fields: "fieldOfView" (vertical degrees, 60), "nearClipPlane" (0.3),
+// "farClipPlane" (1000), "clearFlags" (Skybox | SolidColor | DepthOnly | Nothing),
+// "backgroundColor" (for SolidColor), "depth" (0), "cullingMask" (layer bits, -1 = all).
+#include <cstdint>
+#include <vector>
+
+#include "engine/Content/EnumTraits.h"
+#include "engine/Render/RenderSettings.h"
+#include "engine/Scene/Component.h"
+
+namespace Engine {
+
+class Camera final : public Component {
+public:
+    bool WantsUpdate() const override { return false; }
+    // The authored fields named in the file comment.
+    static void DescribeFields(FieldList<Camera>& f);
+
+    // The first enabled camera on an active object tagged "MainCamera", or null.
+    static Camera* Main();
+    // Every enabled camera on an active object, in the order they were enabled.
+    static const std::vector<Camera*>& AllCameras();
+
+    // The authored fields (see the file comment), readable and settable at run time.
+    float FieldOfView() const { return fieldOfView; }
+    void SetFieldOfView(float degrees) { fieldOfView = degrees; }
+    float NearClipPlane() const { return nearClipPlane; }
+    void SetNearClipPlane(float d) { nearClipPlane = d; }
+    float FarClipPlane() const { return farClipPlane; }
+    void SetFarClipPlane(float d) { farClipPlane = d; }
+    CameraClear ClearFlags() const { return clearFlags; }
+    void SetClearFlags(CameraClear c) { clearFlags = c; }
+    Color BackgroundColor() const { return backgroundColor; }
+    void SetBackgroundColor(Color c) { backgroundColor = c; }
+    float Depth() const { return depth; }
+    void SetDepth(float d) { depth = d; }
+    uint32_t CullingMask() const { return static_cast<uint32_t>(cullingMask); }
+    void SetCullingMask(uint32_t mask) { cullingMask = static_cast<int32_t>(mask); }
+
+    // The renderer's description of this camera at its object's current pose.
+    CameraView View() const;
+    // Width / height of the screen it draws to.
+    float Aspect() const;
+    // A world point in screen pixels (bottom-left origin); z is the distance in front.
+    Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
+    // The ray from the camera through a screen pixel (bottom-left origin).
+    Ray ScreenPointToRay(Vector2 screenPoint) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Forgets the registry (engine teardown).
+    static void ResetRegistry();
+
+private:
+    float fieldOfView = 60.0f;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    CameraClear clearFlags = CameraClear::Sky;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    float depth = 0;
+    int32_t cullingMask = -1;
+};
+
+}  // namespace Engine
+
+HS_ENUM_NAMES(Engine::CameraClear, "Skybox", "SolidColor", "DepthOnly", "Nothing");
