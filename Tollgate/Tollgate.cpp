@@ -1,0 +1,71 @@
+#include "Tollgate/Tollgate.h"
+
+#include "engine/Content/TypeRegistry.h"
+#include "engine/Core/Runtime.h"
+
+namespace HalvaneInteractive::Tollgate {
+
+namespace {
+
+Engine::Handle<Tollgate> instance;
+
+void ResetOnTeardown() { Tollgate::ResetInstance(); }
+
+}  // namespace
+
+HS_REGISTER_COMPONENT(Tollgate);
+// A handle kept past teardown could match an object of the next engine run in the same slot.
+HS_REGISTER_SUBSYSTEM(Tollgate, 130, nullptr, &ResetOnTeardown);
+
+Tollgate* Tollgate::Instance() { return instance.Get(); }
+
+void Tollgate::ResetInstance() { instance.Reset(); }
+
+void Tollgate::Awake() {
+    if (Tollgate* live = instance.Get(); live && live != this) {
+        Engine::Destroy(&GetGameObject());
+        return;
+    }
+    instance = this;
+    Engine::DontDestroyOnLoad(&GetGameObject());
+}
+
+void Tollgate::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+// The bodies below are filled in by the mediation start-up work. Until then nothing can be shown,
+// so the answers say "not available" rather than pretending an ad was served.
+void Tollgate::Initialize() {}
+
+bool Tollgate::ShowInterstitial() { return false; }
+
+bool Tollgate::ShowCrosspromoInterstitial() { return false; }
+
+void Tollgate::ShowBanner() {}
+
+void Tollgate::HideBanner() {}
+
+bool Tollgate::IsRewardedVideoAvailable() { return false; }
+
+void Tollgate::ShowRewardedVideo() {}
+
+void Tollgate::ShowCrosspromoIcon() {}
+
+void Tollgate::ShowCrosspromoVideo() {}
+
+void Tollgate::ShowCrosspromoNativeAd() {}
+
+void Tollgate::DestroyCrossPromo(Shared::AdTypes adtype) {}
+
+void Tollgate::SceneLoadEvent(const std::string& LevelName) {}
+
+void Tollgate::SceneLoadEvent(const std::string& LevelName, int LevelIndex) {}
+
+void Tollgate::LevelStartEvent(int LevelIndex) {}
+
+void Tollgate::LevelWinEvent(int LevelIndex) {}
+
+void Tollgate::LevelFailedEvent(int LevelIndex) {}
+
+}  // namespace HalvaneInteractive::Tollgate
