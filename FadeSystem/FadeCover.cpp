@@ -1,0 +1,15 @@
+#include "FadeSystem/FadeCover.h"
+
+#include "engine/Content/TypeRegistry.h"
+#include "engine/Interface/Image.h"
+
+HS_REGISTER_COMPONENT(FadeCover);
+
+void FadeCover::SetAnimatedColor(Engine::Color color) {
+    if (auto* image = GetComponent<Engine::UI::Image>()) image->SetColor(color);
+}
+
+Engine::Color FadeCover::GetAnimatedColor() const {
+    if (auto* image = GetComponent<Engine::UI::Image>()) return image->GetColor();
+    return Engine::Color::Clear();
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The run state of the whole application, and the first thing anything touches. A plain object
+// created on first use of Instance() and kept until the engine stops, so it survives every scene
+// change. Creating it also creates the persistent service objects every scene needs.
+//
+//   GameManager& gm = GameManager::Instance();
+//   gm.OnGameInitialized.Add(this, &MyScreen::InitializeController);  // removes itself when called
+//   gm.InitializeGame();
+//
+// Main thread only.
+#include "Portico/Scenes.h"
+#include "engine/Events/Event.h"
+#include "engine/Scene/Component.h"
+
+// What the game manager forwards score, outcome and reward calls to: the kit's gameplay
+// controller implements it and registers itself through GameManager::InitializeGC().
+class IGameplayController {
+public:
+    virtual ~IGameplayController() = default;
+    // Refreshes the score display from GameManager::Score.
+    virtual void UpdateScore() = 0;
+    // Ends the current level run as won.
+    virtual void GameWin() = 0;
+    // Ends the current level run as lost.
+    virtual void GameLoose() = 0;
+    // Shows `rewardVal` as the run's reward.
+    virtual void OverrideRewardsValue(int rewardVal) = 0;
+};
+
+class GameManager {
+public:
+    // Raised by every InitializeGame call, after the save data exists.
+    Engine::Event<> OnGameInitialized;
+    // Raised by StartCounterComplete when the gameplay start counter finishes.
+    Engine::Event<> OnStartCounterCompleted;
+    // Set to 1 at creation; nothing reads it (the level played comes from the save data).
+    int CurrentLevel = 1;
+    // Index of the selected character.
+    int CurrentPlayer = 0;
+    // Score of the current level run.
+    int Score = 0;
+    // True until the main menu has opened once in this run of the application.
+    bool FirstLaunch = true;
+    // Level runs ended in this run of the application (the rating-prompt timing uses it).
+    int PlayCount = 0;
+    // When true the level-win flow skips the rating prompt; the kit never sets it.
+    bool dontShowRateUsInSession = false;
+    // Scene the loading screen loads.
+    HalvaneInteractive::Portico::Scenes NextSceneToLoad = HalvaneInteractive::Portico::Scenes::SplashScreen;
+    // The registered gameplay controller (a component implementing IGameplayController); empty
+    // until InitializeGC finds one, and again once that component is destroyed.
+    Engine::Handle<Engine::Component> GC;
+
+    // The manager, created on first use together with the "FadeSystem" object (and, once the
+    // mediation layer exists, the "Tollgate" object). Valid until the engine stops.
+    static GameManager& Instance();
+    // True when the manager has been created (and not dropped since).
+    static bool Exists();
+    // Drops the manager, so the next Instance() creates a new one; the engine's teardown does
+    // this too. The service objects it created are left to the world.
+    static void ResetForTests();
+
+    // Creates SaveData::Instance and loads the save file, once per application run; then raises
+    // OnGameInitialized (synchronously, in subscription order).
+    void InitializeGame();
+    // True when the audio controller exists and is alive.
+    bool IsSFXControllerAvailable() const;
+    // GC := the first gameplay controller on an active object of the loaded scenes (empty if none).
+    void InitializeGC();
+    // Raises OnStartCounterCompleted.
+    void StartCounterComplete();
+    // Score += amount, then asks GC to refresh its score display.
+    void UpdateScore(int amount);
+    // Forwards to GC's GameWin.
+    void GameWin();
+    // Forwards to GC's GameLoose.
+    void GameLoose();
+    // Forwards to GC's OverrideRewardsValue with the amount.
+    void UpdateRewards(int amount);
+
+    // The registered gameplay controller, or null (none registered, or it was destroyed).
+    IGameplayController* Controller() const;
+
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+private:
+    GameManager() = default;
+    void CreateServiceObjects();
+    void CreateFadeSystem();
+    void CreateMediationLayer();
+    IGameplayController* Target(const char* operation) const;
+};
