@@ -1,6 +1,7 @@
 #include "engine/Diagnostics/Trace.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/Core/Log.h"
 #include "engine/Scene/SceneManager.h"
@@ -14,6 +15,8 @@ struct State {
     int logSink = 0;
     int sceneKey = 0;
     bool writing = false;  // a log line written while tracing must not recurse
+    std::vector<std::pair<int, Trace::Observer>> observers;
+    int nextObserver = 1;
 };
 State& S() {
     static State s;
@@ -47,8 +50,20 @@ void Trace::Close() {
 
 bool Trace::IsOpen() { return S().file != nullptr; }
 
+int Trace::AddObserver(Observer observer) {
+    auto& s = S();
+    s.observers.emplace_back(s.nextObserver, std::move(observer));
+    return s.nextObserver++;
+}
+
+void Trace::RemoveObserver(int id) { std::erase_if(S().observers, [id](auto& o) { return o.first == id; }); }
+
 void Trace::Write(const std::string& event, const Json& fields) {
     auto& s = S();
+    if (!s.observers.empty() && event != "log") {
+        auto observers = s.observers;  // an observer may remove itself
+        for (auto& [id, fn] : observers) fn(event, fields);
+    }
     if (!s.file || s.writing) return;
     s.writing = true;
     Json line = Json::object();

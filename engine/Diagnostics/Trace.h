@@ -5,6 +5,7 @@
 //
 //   Trace::Open("run.jsonl");
 //   Trace::Write("win", {{"level", 3}});
+#include <functional>
 #include <string>
 
 #include "engine/Content/Json.h"
@@ -18,8 +19,15 @@ public:
     static bool Open(const std::string& path);
     static void Close();
     static bool IsOpen();
-    // Writes one event line; does nothing while closed. `fields` must be a JSON object.
+    // Writes one event line (when open) and hands the event to every observer (always).
+    // `fields` must be a JSON object.
     static void Write(const std::string& event, const Json& fields = Json::object());
+
+    // Observers see every event, with or without a trace file: the autoplay bot follows the
+    // game through them. Returns an id for RemoveObserver.
+    using Observer = std::function<void(const std::string& event, const Json& fields)>;
+    static int AddObserver(Observer observer);
+    static void RemoveObserver(int id);
 };
 
 }  // namespace Engine
