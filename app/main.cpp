@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "AppOptions.h"
+#include "AutoplayBot.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
@@ -48,6 +49,13 @@ int main(int argc, char** argv) {
         Engine::Application::SetOrientation(options.orientation == "portrait" ? Engine::ScreenOrientation::Portrait
                                                                                  : Engine::ScreenOrientation::Landscape);
 
+    if (!options.autoplay.empty()) {
+        AutoplayBot::Settings bot;
+        bot.reckless = options.autoplay == "reckless";
+        bot.levels = options.levels;
+        bot.choose = options.choose;
+        AutoplayBot::Spawn(bot);
+    }
     if (Engine::SceneManager::SceneExists(options.scene))
         Engine::SceneManager::LoadScene(options.scene);
     else

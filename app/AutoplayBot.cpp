@@ -1,0 +1,101 @@
+#include "AutoplayBot.h"
+
+#include <cstdio>
+
+#include "engine/Diagnostics/Trace.h"
+#include "engine/Interface/Button.h"
+#include "engine/Interface/EventSystem.h"
+#include "engine/Platform/Application.h"
+#include "engine/Scene/World.h"
+#include "engine/Time/Time.h"
+#include "plugins/NativeServices/NativeDialogs.h"
+#include "plugins/TouchInput/TouchControls.h"
+
+namespace {
+constexpr const char* JoystickName = "Joystick";
+// A person takes a moment between taps; it also lets the fades finish.
+constexpr double TapPause = 0.6;
+}  // namespace
+
+AutoplayBot* AutoplayBot::Spawn(const Settings& settings) {
+    Engine::GameObject* go = Engine::GameObject::Create("AutoplayBot");
+    Engine::DontDestroyOnLoad(go);
+    auto* bot = go->AddComponent<AutoplayBot>();
+    bot->settings = settings;
+    return bot;
+}
+
+void AutoplayBot::Awake() {
+    observer = Engine::Trace::AddObserver([this](const std::string& e, const Engine::Json& f) { OnEvent(e, f); });
+    // Rating prompts and alerts are answered like a player who taps the first button.
+    NativeServices::AutoAnswerPolicy policy;
+    policy.enabled = true;
+    policy.delaySeconds = TapPause;
+    NativeServices::NativeDialogs::SetAutoAnswer(policy);
+}
+
+void AutoplayBot::OnDestroy() { Engine::Trace::RemoveObserver(observer); }
+
+void AutoplayBot::OnEvent(const std::string& event, const Engine::Json& fields) {
+    auto number = [&](const char* key) { return fields.contains(key) && fields[key].is_number() ? fields[key].get<int>() : 0; };
+    if (event == "run_start") {
+        phase = Phase::Playing;
+        level = number("level");
+        coinsEarned = 0;
+        runStart = Engine::Time::TimeSinceStart();
+        TouchInput::TouchControls::HoldAxes(JoystickName, 0.0f, 1.0f);
+    } else if (event == "coins") {
+        coinsEarned += number("amount");
+        balance = number("balance");
+    } else if (event == "win" || event == "loss") {
+        TouchInput::TouchControls::ReleaseAxes(JoystickName);
+        ++finished;
+        bool won = event == "win";
+        std::string cause = fields.contains("cause") && fields["cause"].is_string() ? fields["cause"].get<std::string>() : "";
+        std::printf("run %d: level %d %s%s after %.1f s of game time\n", finished, number("level") ? number("level") : level,
+                    won ? "won" : "lost", cause.empty() ? "" : (" (" + cause + ")").c_str(),
+                    Engine::Time::TimeSinceStart() - runStart);
+        std::fflush(stdout);
+        phase = won ? Phase::AfterWin : Phase::AfterLoss;
+        outcomeShown = false;
+        nextAction = Engine::Time::RealtimeSinceStartup() + TapPause * 3;
+    } else if (event == "dialog" && phase != Phase::Playing) {
+        // The outcome dialog opens after the run's rewards and level advance are saved.
+        outcomeShown = true;
+    }
+}
+
+bool AutoplayBot::ClickButton(const char* name) {
+    for (Engine::Component* c : Engine::World::AllComponents()) {
+        auto* b = dynamic_cast<Engine::UI::Button*>(c);
+        if (!b || !b->IsAlive() || !b->IsActiveAndEnabled() || !b->IsInteractableNow()) continue;
+        if (b->GetGameObject().Name() != name) continue;
+        return Engine::UI::EventSystem::Click(*b);
+    }
+    return false;
+}
+
+void AutoplayBot::Update() {
+    double now = Engine::Time::RealtimeSinceStartup();
+    if (settings.levels > 0 && finished >= settings.levels && phase != Phase::Playing) {
+        if (outcomeShown && now >= nextAction) Engine::Application::Quit();
+        return;
+    }
+    if (now < nextAction || Engine::UI::EventSystem::PendingInjections() > 0) return;
+    switch (phase) {
+        case Phase::Playing:
+            return;
+        case Phase::Menu:
+            if (ClickButton("PlayButton")) nextAction = now + TapPause;
+            return;
+        case Phase::AfterWin:
+            if (ClickButton("NextButton")) nextAction = now + TapPause;
+            return;
+        case Phase::AfterLoss:
+            if (ClickButton("MenuButton")) {
+                phase = Phase::Menu;
+                nextAction = now + TapPause * 2;
+            }
+            return;
+    }
+}

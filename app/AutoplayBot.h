@@ -1,0 +1,43 @@
+#pragma once
+// The autoplay bot: plays the game the way a patient player would, through the same buttons
+// and joystick a person uses. It presses the menu's play button, holds the joystick forward
+// during a run, and after a run presses the dialog's next button (after a win) or menu and then
+// play (after a loss). It prints one line per finished run and quits after `levels` runs.
+#include <string>
+
+#include "engine/Content/Json.h"
+#include "engine/Scene/GameObject.h"
+
+class AutoplayBot : public Engine::Component {
+public:
+    struct Settings {
+        bool reckless = false;  // walk straight on, never wait for a guard's cone
+        int levels = 0;         // quit after this many finished runs; 0: never
+        int choose = -1;        // character to pick first (when the selection screen exists)
+    };
+    // Creates the bot on a persistent object.
+    static AutoplayBot* Spawn(const Settings& settings);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    int FinishedRuns() const { return finished; }
+
+private:
+    enum class Phase { Menu, Playing, AfterWin, AfterLoss };
+    void OnEvent(const std::string& event, const Engine::Json& fields);
+    // Clicks the first active, interactable button whose object has this name; false if none.
+    bool ClickButton(const char* name);
+
+    Settings settings;
+    Phase phase = Phase::Menu;
+    int observer = 0;
+    int finished = 0;
+    double runStart = 0;
+    double nextAction = 0;
+    int level = 0;
+    int coinsEarned = 0;
+    int balance = 0;
+    bool outcomeShown = false;
+};

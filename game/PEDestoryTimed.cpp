@@ -1,0 +1,5 @@
+#include "game/PEDestoryTimed.h"
+
+#include "engine/Content/TypeRegistry.h"
+
+HS_REGISTER_COMPONENT(PEDestoryTimed);

@@ -1,0 +1,72 @@
+#include "GameRun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+GameRun::GameRun() {
+    char pattern[] = "/tmp/shadow-heist-e2e-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    dataDir = made ? made : "/tmp/shadow-heist-e2e";
+}
+
+GameRun::~GameRun() {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+bool GameRun::Run(const std::vector<std::string>& extra) {
+    std::string tracePath = (dataDir / "trace.jsonl").string();
+    std::string outPath = (dataDir / "stdout.txt").string();
+    std::vector<std::string> args = {HS_GAME_BINARY, "--headless", "--data-dir", dataDir.string(), "--trace", tracePath};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, HS_GAME_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+    std::ifstream out(outPath);
+    std::stringstream ss;
+    ss << out.rdbuf();
+    stdoutText = ss.str();
+    trace.clear();
+    std::ifstream in(tracePath);
+    for (std::string line; std::getline(in, line);) {
+        Engine::Json j = Engine::Json::parse(line, nullptr, false);
+        if (!j.is_discarded()) trace.push_back(std::move(j));
+    }
+    return true;
+}
+
+std::vector<Engine::Json> GameRun::Events(const std::string& name) const {
+    std::vector<Engine::Json> out;
+    for (auto& j : trace)
+        if (j.value("event", "") == name) out.push_back(j);
+    return out;
+}
+
+Engine::Json GameRun::SaveFile() const {
+    std::ifstream in(dataDir / "SavedGame.json");
+    if (!in) return Engine::Json(Engine::Json::value_t::discarded);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Engine::Json::parse(ss.str(), nullptr, false);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Runs the shadow-heist executable headless in a fresh data folder and reads back its trace.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Content/Json.h"
+
+struct GameRun {
+    std::filesystem::path dataDir;
+    std::string stdoutText;
+    int exitCode = -1;
+    std::vector<Engine::Json> trace;
+
+    // Creates the data folder (removed by the destructor).
+    GameRun();
+    ~GameRun();
+    // Runs the game with these extra arguments; false if it could not be started.
+    bool Run(const std::vector<std::string>& args);
+    // Trace events with this name, in order.
+    std::vector<Engine::Json> Events(const std::string& name) const;
+    // The save file's JSON (discarded when absent).
+    Engine::Json SaveFile() const;
+};

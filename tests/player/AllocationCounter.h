@@ -1,0 +1,19 @@
+#pragma once
+// Counts global operator new calls while a scope is active, to show that warm frames allocate
+// nothing. The replacement operators live in AllocationCounter.cpp and only count when enabled.
+#include <cstddef>
+
+namespace PlayerTest {
+
+class AllocationCounter {
+public:
+    AllocationCounter();
+    ~AllocationCounter();
+    // Allocations since construction.
+    size_t Count() const;
+
+private:
+    size_t start;
+};
+
+}  // namespace PlayerTest
