@@ -72,12 +72,10 @@ bool VisitActive(GameObject& o, Visit& visit) {
         if (VisitActive(c->GetGameObject(), visit)) return true;
     return false;
 }
+// Walks the live roots in place: searches run every frame in game code and must not allocate.
 template <class Visit>
 void VisitAllActive(Visit visit) {
-    std::vector<GameObject*> roots;
-    World::AllRoots(roots);
-    for (GameObject* r : roots)
-        if (VisitActive(*r, visit)) return;
+    World::ForEachRoot([&](GameObject& r) { return VisitActive(r, visit); });
 }
 }  // namespace
 

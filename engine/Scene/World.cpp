@@ -85,6 +85,16 @@ void World::AllRoots(std::vector<GameObject*>& out) {
     for (auto& scene : s.scenes) out.insert(out.end(), scene->roots.begin(), scene->roots.end());
 }
 
+void World::ForEachRoot(const std::function<bool(GameObject&)>& fn) {
+    auto& s = S();
+    if (s.persistent)
+        for (GameObject* r : s.persistent->roots)
+            if (fn(*r)) return;
+    for (auto& scene : s.scenes)
+        for (GameObject* r : scene->roots)
+            if (fn(*r)) return;
+}
+
 GameObject* World::NewObject(std::string name) {
     auto& s = S();
     s.objects.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));

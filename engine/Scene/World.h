@@ -1,6 +1,7 @@
 #pragma once
 // The live object graph: scenes, objects, components, and the lifecycle passes the frame loop
 // runs over them. One world per process; Reset() returns it to empty between tests.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     static const std::vector<Component*>& AllComponents();
     // Every live root object of every scene, persistent first.
     static void AllRoots(std::vector<GameObject*>& out);
+    // Calls fn on every root, persistent first, until it returns true; allocates nothing. fn must
+    // not create or destroy roots.
+    static void ForEachRoot(const std::function<bool(GameObject&)>& fn);
 
     // Frame passes.
     static void RunFixedUpdate();
