@@ -50,19 +50,25 @@ void AutoplayBot::OnEvent(const std::string& event, const Engine::Json& fields) 
     } else if (event == "win" || event == "loss") {
         TouchInput::TouchControls::ReleaseAxes(JoystickName);
         ++finished;
-        bool won = event == "win";
-        std::string cause = fields.contains("cause") && fields["cause"].is_string() ? fields["cause"].get<std::string>() : "";
-        std::printf("run %d: level %d %s%s after %.1f s of game time\n", finished, number("level") ? number("level") : level,
-                    won ? "won" : "lost", cause.empty() ? "" : (" (" + cause + ")").c_str(),
-                    Engine::Time::TimeSinceStart() - runStart);
-        std::fflush(stdout);
+        won = event == "win";
+        cause = fields.contains("cause") && fields["cause"].is_string() ? fields["cause"].get<std::string>() : "";
+        runTime = Engine::Time::TimeSinceStart() - runStart;
         phase = won ? Phase::AfterWin : Phase::AfterLoss;
         outcomeShown = false;
+        reported = false;
         nextAction = Engine::Time::RealtimeSinceStartup() + TapPause * 3;
-    } else if (event == "dialog" && phase != Phase::Playing) {
-        // The outcome dialog opens after the run's rewards and level advance are saved.
+    } else if (event == "dialog" && phase != Phase::Playing && !outcomeShown) {
+        // The outcome dialog opens as the run's rewards are credited; report on the next frame,
+        // when the coins of this run have arrived.
         outcomeShown = true;
     }
+}
+
+void AutoplayBot::Report() {
+    reported = true;
+    std::printf("run %d: level %d %s%s after %.1f s of game time, %+d coins (balance %d)\n", finished, level,
+                won ? "won" : "lost", cause.empty() ? "" : (" to " + cause).c_str(), runTime, coinsEarned, balance);
+    std::fflush(stdout);
 }
 
 bool AutoplayBot::ClickButton(const char* name) {
@@ -77,6 +83,7 @@ bool AutoplayBot::ClickButton(const char* name) {
 
 void AutoplayBot::Update() {
     double now = Engine::Time::RealtimeSinceStartup();
+    if (outcomeShown && !reported && phase != Phase::Playing) Report();
     if (settings.levels > 0 && finished >= settings.levels && phase != Phase::Playing) {
         if (outcomeShown && now >= nextAction) Engine::Application::Quit();
         return;

@@ -27,6 +27,8 @@ public:
 private:
     enum class Phase { Menu, Playing, AfterWin, AfterLoss };
     void OnEvent(const std::string& event, const Engine::Json& fields);
+    // Prints the finished run's line.
+    void Report();
     // Clicks the first active, interactable button whose object has this name; false if none.
     bool ClickButton(const char* name);
 
@@ -40,4 +42,8 @@ private:
     int coinsEarned = 0;
     int balance = 0;
     bool outcomeShown = false;
+    bool reported = false;
+    bool won = false;
+    std::string cause;
+    double runTime = 0;
 };

@@ -11,5 +11,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/shadow-heist" "$@"
 else
   export SDL_AUDIODRIVER=dummy
-  exec "$build/shadow-heist" --headless --autoplay --seconds 60 "$@"
+  exec "$build/shadow-heist" --headless --autoplay --levels 5 --seconds 900 "$@"
 fi

@@ -37,7 +37,8 @@ TEST(AutoplayTest, TheBotWinsTheFirstShippedLevelAdvancesTheLevelAndCreditsTheSh
     EXPECT_EQ(starts[0]["level"], 1);
     double runTime = wins[0]["time"].get<double>() - starts[0]["time"].get<double>();
     EXPECT_LT(runTime, 120.0);
-    EXPECT_NE(game.stdoutText.find("run 1: level 1 won"), std::string::npos) << game.stdoutText;
+    EXPECT_NE(game.stdoutText.find("run 1: level 1 won after"), std::string::npos) << game.stdoutText;
+    EXPECT_NE(game.stdoutText.find("coins (balance"), std::string::npos) << game.stdoutText;
 
     Engine::Json save = game.SaveFile();
     ASSERT_FALSE(save.is_discarded());

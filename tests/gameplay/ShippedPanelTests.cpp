@@ -9,7 +9,6 @@
 #include "Portico/PTK_ButtonAction.h"
 #include "Portico/PTK_GamePlay.h"
 #include "Portico/PTK_InterfaceController.h"
-#include "Portico/SaveData.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Interface/Button.h"
 #include "engine/Interface/EventSystem.h"
@@ -157,28 +156,30 @@ TEST_F(ShippedPanelTest, ThePanelCarriesTheTouchJoystickAndTheJumpButton) {
     EXPECT_EQ(jump->buttonName, FirstPersonController::JumpButton);
 }
 
-// The shipped game plays each level once: one sub-level per level, so every win completes it.
-TEST_F(ShippedPanelTest, APlayerWinsALevelAndTapsNextIntoTheNextLevel) {
+TEST_F(ShippedPanelTest, APlayerWinsTheFirstLevelAndTapsNextIntoTheSecond) {
     StartFromTheMenu();
-    EXPECT_EQ(gc->TotalSubLevels, 1);
     GameObject* spawner = gc->SpawnerInst.Get();
     ASSERT_FALSE(spawner->GetTransform().Children().empty()) << "the spawner built no level";
     EXPECT_TRUE(gc->ControllsDemo->ActiveSelf());
+    EXPECT_EQ(gc->SubCurrentLevel->GetText(), "1");
+    EXPECT_EQ(gc->SubNextLevel->GetText(), "2");
 
     GameManager::Instance().GameWin();
     ASSERT_TRUE(engine.StepUntil([&] { return gc->GameWinDialogue->ActiveInHierarchy(); }, gc->GameWinDelay + 1.0));
-    EXPECT_FALSE(gc->SubLevelWinTitleObject->ActiveInHierarchy());
+    // Every shipped level is one stage, so each win completes a level and the next run is a new layout.
     EXPECT_TRUE(gc->GameWinTitleObject->ActiveInHierarchy());
+    EXPECT_FALSE(gc->SubLevelWinTitleObject->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(gc->SubLevelProgress->FillAmount(), 1.0f);
     EXPECT_TRUE(gc->RewardPanel->ActiveInHierarchy());
     EXPECT_EQ(gc->RewardText->GetText(), std::to_string(gc->GameReward.BaseAmount));
-    EXPECT_EQ(HalvaneInteractive::Portico::SaveData::Instance->Level, 2);
 
     Engine::Handle<GameObject> oldSpawner(spawner);
     ASSERT_TRUE(Tap(ButtonNamed(*gc->GameWinDialogue, "NextButton")));
     ASSERT_TRUE(engine.StepUntil([&] { return !oldSpawner && Playing(); }, 5.0));
     EXPECT_FALSE(gc->GameWinDialogue->ActiveSelf());
     EXPECT_EQ(gc->currentLevel, 2);
-    EXPECT_EQ(gc->currentSublevel, 0);
+    EXPECT_EQ(gc->SubCurrentLevel->GetText(), "2");
+    EXPECT_FLOAT_EQ(gc->SubLevelProgress->FillAmount(), 0.0f);
 }
 
 TEST_F(ShippedPanelTest, ThePauseButtonPausesAndTheDialogsButtonsResumeOrLeave) {
