@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/Diagnostics/Trace.h"
+#include "engine/PhysicsScene/Physics.h"
+#include "game/FieldOfView.h"
 #include "engine/Interface/Button.h"
 #include "engine/Interface/EventSystem.h"
 #include "engine/Platform/Application.h"
@@ -15,6 +17,11 @@ namespace {
 constexpr const char* JoystickName = "Joystick";
 // A person takes a moment between taps; it also lets the fades finish.
 constexpr double TapPause = 0.6;
+// How far ahead a patient player checks the path against the guards' cones, and how finely.
+constexpr float LookAhead = 4.0f;
+constexpr float LookAheadStep = 0.5f;
+constexpr float ConeMargin = 1.0f;
+constexpr float ConeAngleMargin = 8.0f;
 }  // namespace
 
 AutoplayBot* AutoplayBot::Spawn(const Settings& settings) {
@@ -71,6 +78,45 @@ void AutoplayBot::Report() {
     std::fflush(stdout);
 }
 
+bool AutoplayBot::InSight(Engine::Vector3 point) {
+    for (Engine::Component* c : Engine::World::AllComponents()) {
+        auto* cone = dynamic_cast<FieldOfView*>(c);
+        if (!cone || !cone->IsAlive() || !cone->IsActiveAndEnabled()) continue;
+        Engine::Transform& t = cone->GetTransform();
+        Engine::Vector3 apex = t.Position();
+        Engine::Vector3 to = point - apex;
+        to.y = 0;
+        float distance = to.Magnitude();
+        // A safety margin around the cone: a patient player keeps a little distance.
+        if (distance > cone->viewRadius + ConeMargin) continue;
+        Engine::Vector3 forward = t.Forward();
+        forward.y = 0;
+        if (distance > 0.01f && Engine::Vector3::Angle(forward, to) > cone->viewAngle * 0.5f + ConeAngleMargin) continue;
+        Engine::Vector3 eye{point.x, apex.y, point.z};
+        if (Engine::Physics::Linecast(apex, eye, cone->obstacleMask)) continue;
+        return true;
+    }
+    return false;
+}
+
+void AutoplayBot::WalkWhenClear() {
+    Engine::GameObject* player = Engine::GameObject::FindWithTag("Player");
+    if (!player) return;
+    Engine::Transform& t = player->GetTransform();
+    Engine::Vector3 here = t.Position();
+    Engine::Vector3 ahead = t.Forward();
+    ahead.y = 0;
+    ahead = ahead.Normalized();
+    // Already seen: walking on is the way out. Otherwise wait while the stretch ahead is watched.
+    bool wait = false;
+    if (!InSight(here))
+        for (float d = LookAheadStep; d <= LookAhead && !wait; d += LookAheadStep) wait = InSight(here + ahead * d);
+    if (wait)
+        TouchInput::TouchControls::ReleaseAxes(JoystickName);
+    else
+        TouchInput::TouchControls::HoldAxes(JoystickName, 0.0f, 1.0f);
+}
+
 bool AutoplayBot::ClickButton(const char* name) {
     for (Engine::Component* c : Engine::World::AllComponents()) {
         auto* b = dynamic_cast<Engine::UI::Button*>(c);
@@ -91,6 +137,7 @@ void AutoplayBot::Update() {
     if (now < nextAction || Engine::UI::EventSystem::PendingInjections() > 0) return;
     switch (phase) {
         case Phase::Playing:
+            if (!settings.reckless) WalkWhenClear();
             return;
         case Phase::Menu:
             if (ClickButton("PlayButton")) nextAction = now + TapPause;

@@ -2,7 +2,9 @@
 // The autoplay bot: plays the game the way a patient player would, through the same buttons
 // and joystick a person uses. It presses the menu's play button, holds the joystick forward
 // during a run, and after a run presses the dialog's next button (after a win) or menu and then
-// play (after a loss). It prints one line per finished run and quits after `levels` runs.
+// play (after a loss). Patient, it waits while the next stretch of path is inside a guard's
+// cone; reckless, it walks straight on. It prints one line per finished run and quits after
+// `levels` runs.
 #include <string>
 
 #include "engine/Content/Json.h"
@@ -29,6 +31,10 @@ private:
     void OnEvent(const std::string& event, const Engine::Json& fields);
     // Prints the finished run's line.
     void Report();
+    // Patient play: holds the joystick forward unless the next stretch of path is watched.
+    void WalkWhenClear();
+    // Whether a point lies inside (or just around) any active guard's vision cone, unhidden.
+    static bool InSight(Engine::Vector3 point);
     // Clicks the first active, interactable button whose object has this name; false if none.
     bool ClickButton(const char* name);
 

@@ -1,0 +1,425 @@
+// One headless frame of a level with guards, split into the vision cones' ray casts and
+// everything else, beside the same rays cast through bare btCollisionWorld::rayTest on an
+// equivalent Bullet world. The level is the guard hall of the guard tests (eight patrolling
+// guards, walls, crates, the player hidden in a closed corner and walking into its walls); the
+// frame-cost sweep builds one big room with 1, 8, 32 and 128 guards among pillars. Counts heap
+// allocations per frame by replacing global operator new and Bullet's allocator hooks.
+//
+//   bench_guards_frame          # prints the split and ratios, then the benchmarks
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/Content/ContentLoader.h"
+#include "engine/Content/Template.h"
+#include "engine/PhysicsScene/CharacterController.h"
+#include "engine/PhysicsScene/Collider.h"
+#include "engine/PhysicsScene/Physics.h"
+#include "engine/Resources/Resources.h"
+#include "engine/Scene/GameObject.h"
+#include "engine/Scene/World.h"
+#include "engine/Testing/TestEngine.h"
+#include "game/AIHandle.h"
+#include "game/FieldOfView.h"
+#include "plugins/TouchInput/TouchControls.h"
+#include "plugins/Waypoints/WaypointFollower.h"
+
+namespace {
+
+std::atomic<uint64_t> newCount{0};
+std::atomic<uint64_t> bulletCount{0};
+
+uint64_t Allocations() { return newCount.load(std::memory_order_relaxed) + bulletCount.load(std::memory_order_relaxed); }
+
+void* CountedMalloc(std::size_t n) {
+    newCount.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* BulletAlloc(size_t n) {
+    bulletCount.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void BulletFree(void* p) { std::free(p); }
+
+}  // namespace
+
+void* operator new(std::size_t n) { return CountedMalloc(n); }
+void* operator new[](std::size_t n) { return CountedMalloc(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    newCount.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Engine::Vector3;
+
+constexpr float Frame = 0.02f;  // one physics step per frame
+constexpr const char* HallPath = HS_DEFAULT_RESOURCES_DIR "/../tests/guards/fixtures/Levels/GuardHall.json";
+
+struct ConeRay {
+    Vector3 origin, direction;
+    float length = 0;
+    int mask = 0;
+};
+
+// Every ray one cone casts to draw itself in its current pose: the stepCount + 1 sight rays and
+// the binary-search rays of each edge, in the order DrawFieldOfView casts them.
+void CaptureConeRays(const FieldOfView& cone, std::vector<ConeRay>& out) {
+    const Vector3 origin = cone.GetTransform().Position();
+    auto record = [&](float angle) {
+        out.push_back({origin, cone.DirFromAngle(angle, true), cone.viewRadius, cone.obstacleMask});
+        return cone.ViewCast(angle);
+    };
+    const int steps = cone.StepCount();
+    const float stepAngle = cone.viewAngle / static_cast<float>(steps);
+    const float yaw = cone.GetTransform().EulerAngles().y;
+    FieldOfView::ViewCastInfo previous;
+    for (int i = 0; i <= steps; ++i) {
+        const float angle = yaw - cone.viewAngle / 2 + stepAngle * static_cast<float>(i);
+        const FieldOfView::ViewCastInfo cast = record(angle);
+        const bool far = std::fabs(previous.dst - cast.dst) > cone.edgeDstThreshold;
+        if (i > 0 && (previous.hit != cast.hit || (previous.hit && cast.hit && far))) {
+            float minAngle = previous.angle, maxAngle = cast.angle;
+            for (int k = 0; k < cone.edgeResolveIterations; ++k) {
+                const float mid = (minAngle + maxAngle) / 2;
+                const FieldOfView::ViewCastInfo c = record(mid);
+                const bool exceeded = std::fabs(previous.dst - c.dst) > cone.edgeDstThreshold;
+                if (c.hit == previous.hit && !exceeded) minAngle = mid;
+                else maxAngle = mid;
+            }
+        }
+        previous = cast;
+    }
+}
+
+// The engine scene's solid colliders mirrored into a bare Bullet collision world, each object in
+// the collision group of its layer, so a ray's layer mask filters the same things.
+class BulletMirror {
+public:
+    BulletMirror() {
+        for (Engine::Component* c : Engine::World::AllComponents()) {
+            auto* collider = dynamic_cast<Engine::Collider*>(c);
+            if (!collider || !collider->IsActiveAndEnabled() || collider->isTrigger) continue;
+            Add(*collider);
+        }
+    }
+    ~BulletMirror() {
+        for (btCollisionObject* o : objects) {
+            world.removeCollisionObject(o);
+            delete o;
+        }
+        for (btCollisionShape* s : shapes) delete s;
+    }
+    BulletMirror(const BulletMirror&) = delete;
+    BulletMirror& operator=(const BulletMirror&) = delete;
+
+    size_t Size() const { return objects.size(); }
+
+    bool Cast(const ConeRay& r, float& distance) {
+        const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+        const Vector3 e = r.origin + r.direction * r.length;
+        const btVector3 to(e.x, e.y, e.z);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        cb.m_collisionFilterGroup = -1;
+        cb.m_collisionFilterMask = r.mask;
+        world.rayTest(from, to, cb);
+        if (!cb.hasHit()) return false;
+        distance = cb.m_closestHitFraction * r.length;
+        return true;
+    }
+
+private:
+    void Add(const Engine::Collider& collider) {
+        const Engine::Transform& t = collider.GetTransform();
+        const Vector3 scale = t.LossyScale();
+        const float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        btCollisionShape* shape = nullptr;
+        if (auto* box = dynamic_cast<const Engine::BoxCollider*>(&collider)) {
+            const Vector3 half = Vector3::Scale(box->size, scale) * 0.5f;
+            auto* s = new btBoxShape(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
+            s->setMargin(0);  // the exact box, as the engine tests it
+            shape = s;
+        } else if (auto* sphere = dynamic_cast<const Engine::SphereCollider*>(&collider)) {
+            shape = new btSphereShape(sphere->radius * maxScale);
+        } else if (auto* cc = dynamic_cast<const Engine::CharacterController*>(&collider)) {
+            shape = new btCapsuleShape(cc->radius * maxScale, std::max(0.0f, cc->height - 2 * cc->radius) * maxScale);
+        } else if (auto* capsule = dynamic_cast<const Engine::CapsuleCollider*>(&collider)) {
+            const float r = capsule->radius * maxScale;
+            const float h = std::max(0.0f, capsule->height * maxScale - 2 * r);
+            shape = capsule->direction == 0   ? static_cast<btCollisionShape*>(new btCapsuleShapeX(r, h))
+                    : capsule->direction == 2 ? static_cast<btCollisionShape*>(new btCapsuleShapeZ(r, h))
+                                              : new btCapsuleShape(r, h);
+        }
+        if (!shape) return;
+        const Engine::Quaternion q = t.Rotation();
+        const Vector3 p = t.TransformPoint(collider.center);
+        auto* o = new btCollisionObject();
+        o->setCollisionShape(shape);
+        o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+        world.addCollisionObject(o, 1 << collider.GetGameObject().Layer(), -1);
+        objects.push_back(o);
+        shapes.push_back(shape);
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    std::vector<btCollisionObject*> objects;
+    std::vector<btCollisionShape*> shapes;
+};
+
+// A running level: the engine on the virtual clock, the level, the player rig walking, warmed up.
+class Level {
+public:
+    Engine::TestEngine engine{Frame};
+    std::vector<FieldOfView*> cones;
+    std::vector<AIHandle*> guards;
+
+    // The guard hall fixture.
+    static std::unique_ptr<Level> Hall() {
+        auto level = std::make_unique<Level>();
+        Engine::Json doc = Engine::ContentLoader::ReadFile(HallPath);
+        if (doc.is_discarded()) return nullptr;
+        Engine::Template hall(std::move(doc), HallPath);
+        Engine::GameObject* root = Engine::Instantiate(hall);
+        if (!root) return nullptr;
+        Engine::Transform* spawn = root->GetTransform().Find("SpawnPoint");
+        level->SpawnPlayer(spawn ? spawn->Position() : Vector3{12, 0, 12}, 225);
+        level->Warm();
+        return level;
+    }
+
+    // One square room with `count` guards patrolling cells of a grid, pillars between the cells,
+    // and the player shut in a box outside the room.
+    static std::unique_ptr<Level> BigRoom(int count) {
+        auto level = std::make_unique<Level>();
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+        constexpr float Cell = 8;
+        const float half = side * Cell / 2;
+        auto wall = [](Vector3 at, Vector3 size) {
+            Engine::GameObject* w = Engine::GameObject::Create("Wall");
+            w->GetTransform().SetPosition(at);
+            auto* box = w->AddComponent<Engine::BoxCollider>();
+            box->size = size;
+            box->ApplyShape();
+        };
+        wall({0, -0.1f, 0}, {2 * half + 20, 0.2f, 2 * half + 20});
+        for (float s : {-1.0f, 1.0f}) {
+            wall({0, 1.5f, s * half}, {2 * half, 3, 0.3f});
+            wall({s * half, 1.5f, 0}, {0.3f, 3, 2 * half});
+        }
+        for (int x = 1; x < side; ++x)
+            for (int z = 1; z < side; ++z) wall({-half + x * Cell, 1.5f, -half + z * Cell}, {0.8f, 3, 0.8f});
+        // The player's box, outside the room.
+        const Vector3 box{half + 5, 0, half + 5};
+        for (float s : {-1.0f, 1.0f}) {
+            wall(box + Vector3{0, 1.5f, s * 1.5f}, {3.3f, 3, 0.3f});
+            wall(box + Vector3{s * 1.5f, 1.5f, 0}, {0.3f, 3, 3.3f});
+        }
+        auto guardTemplate = Engine::Resources::Load<Engine::Template>("Templates/Guard/Guard");
+        if (!guardTemplate) return nullptr;
+        for (int i = 0; i < count; ++i) {
+            const Vector3 c{-half + Cell * (static_cast<float>(i % side) + 0.5f), 0,
+                            -half + Cell * (static_cast<float>(i / side) + 0.5f)};
+            const std::vector<Vector3> loop{c + Vector3{-2, 0, -2}, c + Vector3{2, 0, -2}, c + Vector3{2, 0, 2},
+                                            c + Vector3{-2, 0, 2}};
+            Engine::GameObject* g = Engine::Instantiate(*guardTemplate, loop[static_cast<size_t>(i % 4)], {});
+            if (!g) return nullptr;
+            auto* path = g->GetComponent<Waypoints::WaypointFollower>();
+            path->waypoints = loop;
+            path->startPoint = (i + 1) % 4;
+        }
+        Engine::GameObject* point = Engine::GameObject::Create("PathPoint");
+        point->SetTag("PathPoint");
+        point->GetTransform().SetPosition(box + Vector3{1, 0.5f, 1});
+        level->SpawnPlayer(box, 45);
+        level->Warm();
+        return level;
+    }
+
+    Level() { Engine::Resources::SetRoot(HS_DEFAULT_RESOURCES_DIR); }
+
+    void Step() { engine.StepFrames(1); }
+
+    // Rebuilds every cone once, as the frame's LateUpdate does.
+    void RebuildCones() {
+        for (FieldOfView* cone : cones) cone->DrawFieldOfView();
+    }
+
+    void CaptureRays(std::vector<ConeRay>& out) const {
+        out.clear();
+        for (const FieldOfView* cone : cones) CaptureConeRays(*cone, out);
+    }
+
+private:
+    void SpawnPlayer(Vector3 feet, float yaw) {
+        auto rig = Engine::Resources::Load<Engine::Template>("Templates/Player/PlayerRig");
+        if (rig) Engine::Instantiate(*rig, feet + Vector3{0, 0.96f, 0}, Engine::Quaternion::Euler(0, yaw, 0));
+        // Walking into the corner's walls keeps the capsule sliding every step.
+        TouchInput::TouchControls::HoldAxes(TouchInput::TouchControls::DefaultJoystick, 0.3f, 1.0f);
+    }
+    void Warm() {
+        engine.StepFrames(300);  // past the first mood refreshes; every buffer has grown
+        Engine::World::AllComponents();
+        for (Engine::Component* c : Engine::World::AllComponents()) {
+            if (auto* cone = dynamic_cast<FieldOfView*>(c)) cones.push_back(cone);
+            if (auto* guard = dynamic_cast<AIHandle*>(c)) guards.push_back(guard);
+        }
+    }
+};
+
+// Mean nanoseconds of `work` over `rounds` calls.
+template <class F> double TimeEach(int rounds, F&& work) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) work();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(t1 - t0).count() / rounds;
+}
+
+struct Split {
+    double frame = 0, cones = 0, engineRays = 0, bulletRays = 0;
+    double frameAllocs = 0, coneAllocs = 0;
+    size_t rays = 0, agree = 0, sightings = 0;
+};
+
+Split Measure(Level& level, int rounds) {
+    Split s;
+    uint64_t a0 = Allocations();
+    s.frame = TimeEach(rounds, [&] { level.Step(); });
+    s.frameAllocs = double(Allocations() - a0) / rounds;
+    a0 = Allocations();
+    s.cones = TimeEach(rounds, [&] { level.RebuildCones(); });
+    s.coneAllocs = double(Allocations() - a0) / rounds;
+    for (AIHandle* g : level.guards) s.sightings += g->TargetAcquired;
+
+    std::vector<ConeRay> rays;
+    level.CaptureRays(rays);
+    s.rays = rays.size();
+    BulletMirror bullet;
+    float sink = 0;
+    s.engineRays = TimeEach(rounds, [&] {
+        for (const ConeRay& r : rays) {
+            Engine::PhysicsHit hit;
+            if (Engine::Physics::Raycast(r.origin, r.direction, hit, r.length, r.mask, Engine::QueryTriggers::Ignore))
+                sink += hit.distance;
+        }
+    });
+    s.bulletRays = TimeEach(rounds, [&] {
+        for (const ConeRay& r : rays) {
+            float d = 0;
+            if (bullet.Cast(r, d)) sink += d;
+        }
+    });
+    benchmark::DoNotOptimize(sink);
+    for (const ConeRay& r : rays) {
+        Engine::PhysicsHit hit;
+        float d = 0;
+        const bool e = Engine::Physics::Raycast(r.origin, r.direction, hit, r.length, r.mask, Engine::QueryTriggers::Ignore);
+        const bool b = bullet.Cast(r, d);
+        s.agree += e == b && (!e || std::fabs(hit.distance - d) <= 1e-3f);
+    }
+    return s;
+}
+
+void Report(const char* name, const Split& s, size_t guards) {
+    std::printf("%s: %zu guards, %zu cone rays this frame (engine and Bullet agree on %zu)\n", name, guards, s.rays,
+                s.agree);
+    std::printf("  whole frame %.1f us: cones %.1f us (their rays alone %.1f us), everything else %.1f us\n",
+                s.frame / 1e3, s.cones / 1e3, s.engineRays / 1e3, (s.frame - s.cones) / 1e3);
+    std::printf("  the same rays through btCollisionWorld::rayTest: %.1f us; frame / bare rays = %.2f %s\n",
+                s.bulletRays / 1e3, s.frame / s.bulletRays, s.frame < s.bulletRays ? "(below 1.0)" : "(NOT below 1.0)");
+    std::printf("  allocations: %.3f per frame, %.3f per cone rebuild of all cones; guards seeing the player: %zu\n\n",
+                s.frameAllocs, s.coneAllocs, s.sightings);
+}
+
+void Summary() {
+    {
+        auto hall = Level::Hall();
+        if (!hall) {
+            std::printf("the guard hall fixture %s did not load\n", HallPath);
+            return;
+        }
+        Report("guard hall fixture", Measure(*hall, 2000), hall->guards.size());
+    }
+    for (int n : {1, 8, 32, 128}) {
+        auto room = Level::BigRoom(n);
+        if (!room) return;
+        Report(("big room, " + std::to_string(n) + " guards").c_str(), Measure(*room, n >= 128 ? 300 : 1000),
+               room->guards.size());
+    }
+}
+
+void SetAllocationCounter(benchmark::State& state, uint64_t before) {
+    state.counters["allocs/frame"] = benchmark::Counter(double(Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+
+void BM_GuardHallFrame(benchmark::State& state) {
+    auto hall = Level::Hall();
+    const uint64_t before = Allocations();
+    for (auto _ : state) hall->Step();
+    SetAllocationCounter(state, before);
+}
+BENCHMARK(BM_GuardHallFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GuardHallConeRebuild(benchmark::State& state) {
+    auto hall = Level::Hall();
+    const uint64_t before = Allocations();
+    for (auto _ : state) hall->RebuildCones();
+    SetAllocationCounter(state, before);
+}
+BENCHMARK(BM_GuardHallConeRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_GuardHallConeRaysBullet(benchmark::State& state) {
+    auto hall = Level::Hall();
+    std::vector<ConeRay> rays;
+    hall->CaptureRays(rays);
+    BulletMirror bullet;
+    float sink = 0;
+    for (auto _ : state)
+        for (const ConeRay& r : rays) {
+            float d = 0;
+            if (bullet.Cast(r, d)) sink += d;
+        }
+    benchmark::DoNotOptimize(sink);
+    state.counters["rays"] = double(rays.size());
+}
+BENCHMARK(BM_GuardHallConeRaysBullet)->Unit(benchmark::kMicrosecond);
+
+void BM_BigRoomFrame(benchmark::State& state) {
+    auto room = Level::BigRoom(static_cast<int>(state.range(0)));
+    const uint64_t before = Allocations();
+    for (auto _ : state) room->Step();
+    SetAllocationCounter(state, before);
+    state.counters["guards"] = double(room->guards.size());
+}
+BENCHMARK(BM_BigRoomFrame)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    Summary();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
