@@ -5,7 +5,8 @@
 // frame-cost sweep builds one big room with 1, 8, 32 and 128 guards among pillars. Counts heap
 // allocations per frame by replacing global operator new and Bullet's allocator hooks.
 //
-//   bench_guards_frame          # prints the split and ratios, then the benchmarks
+//   bench_guards_frame                  # prints the split and ratios, then the benchmarks
+//   bench_guards_frame --skip-summary   # the benchmarks only (for profiling one of them)
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
@@ -416,7 +417,13 @@ BENCHMARK(BM_BigRoomFrame)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::k
 
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(BulletAlloc, BulletFree);
-    Summary();
+    if (argc > 1 && std::string(argv[1]) == "--skip-summary") {
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    } else {
+        Summary();
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

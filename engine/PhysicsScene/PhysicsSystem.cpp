@@ -16,6 +16,7 @@ struct State {
     std::unique_ptr<PhysicsWorld> world;
     std::vector<Collider*> colliders;
     std::vector<ContactEvent> events;  // copied: dispatch may destroy colliders and step nothing
+    std::vector<Component*> dispatchBuffer;
 };
 State& S() {
     static State s;
@@ -26,7 +27,10 @@ Collider* FromUser(void* p) { return static_cast<Collider*>(p); }
 
 void Dispatch(bool enter, Collider& self, Collider& other) {
     Handle<Collider> guard(&other);
-    std::vector<Component*> comps = self.GetGameObject().Components();
+    // A reused snapshot: handlers may add or destroy components, and contacts come every step.
+    std::vector<Component*>& comps = S().dispatchBuffer;
+    comps.clear();
+    self.GetGameObject().GetComponents(comps);
     for (Component* c : comps) {
         if (!c->IsAlive() || !guard || !self.GetGameObject().ActiveInHierarchy()) return;
         if (enter)

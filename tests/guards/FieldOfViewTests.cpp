@@ -2,6 +2,8 @@
 // clipped by walls with the edge search between rays that disagree.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,6 +52,9 @@ struct FanCase {
     float yaw;
     int steps;
 };
+
+// Cases print by name (their padding bytes are not values).
+void PrintTo(const FanCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenFanTest : public FieldOfViewTest, public ::testing::WithParamInterface<FanCase> {};
 
@@ -101,6 +106,8 @@ struct WallCase {
     float edgeYaw;  // world yaw of the wall's end, between the rays at 5 and 10 degrees
     int extraPoints;
 };
+
+void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
 
 class HalfWallTest : public FieldOfViewTest, public ::testing::WithParamInterface<WallCase> {};
 
@@ -179,6 +186,8 @@ struct SightCase {
     bool seen;
 };
 
+void PrintTo(const SightCase& c, std::ostream* os) { *os << c.name; }
+
 class SightTest : public FieldOfViewTest, public ::testing::WithParamInterface<SightCase> {};
 
 TEST_P(SightTest, ATargetIsSeenOnlyInsideTheHalfAngleWithinTheRadiusAndUnhidden) {
@@ -223,6 +232,8 @@ struct LagCase {
     const char* name;
     float afterScan;  // seconds after a scan that the target leaves
 };
+
+void PrintTo(const LagCase& c, std::ostream* os) { *os << c.name; }
 
 class AcquiredLagTest : public FieldOfViewTest, public ::testing::WithParamInterface<LagCase> {};
 

@@ -2,6 +2,8 @@
 // running across sightings, and whichever ends while the player is seen busts.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/Animation/Animator.h"
 #include "engine/Time/Time.h"
 #include "tests/guards/GuardTestSupport.h"
@@ -71,6 +73,9 @@ struct CountdownCase {
     double returnAt;  // likewise; < 0: never comes back
     int bustingSighting;  // 0: no bust; n: busted 2 s after the n-th sighting's countdown began
 };
+
+// Cases print by name (their padding bytes are not values).
+void PrintTo(const CountdownCase& c, std::ostream* os) { *os << c.name; }
 
 class GuardCountdownTest : public GuardBustTest, public ::testing::WithParamInterface<CountdownCase> {};
 

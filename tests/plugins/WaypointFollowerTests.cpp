@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -146,6 +148,9 @@ struct StartCase {
     std::int32_t expectedIndex;
     Vector3 after1s;
 };
+
+// Cases print by name (their padding bytes are not values).
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class WaypointStartTest : public ::testing::TestWithParam<StartCase> {};
 
