@@ -65,7 +65,7 @@ struct WavSpec {
     bool extensible = false;  // WAVE_FORMAT_EXTENSIBLE wrapper around `format`
 };
 
-// Encodes interleaved samples in [-1, 1] as the spec says.
+// Encodes interleaved samples in [-1, 1] in the sample format that `spec` describes.
 inline std::vector<uint8_t> EncodeSamples(const WavSpec& spec, const std::vector<float>& samples) {
     std::vector<uint8_t> data;
     for (float s : samples) {
