@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
 """Writes the stealth game's level content: the level templates, their props, materials, the
-goal's win animation and the level spawner template. This script is the source of those files;
-edit the layouts here and run it again:
+goal's win animation, the blades' animation and the level spawner template. This script is the
+source of those files; edit the layouts (layouts.py) and run it again:
 
     python3 tools/levels/make-levels.py            # writes into Resources/
     python3 tools/levels/make-levels.py --check    # verifies the layouts and that Resources/
                                                    # holds exactly what it would write
+    python3 tools/levels/make-levels.py --map 3    # prints a plan of level 3 (design aid)
 
-Before writing, every level is verified by walking it as the game does: the player rig (capsule
-radius 0.35, trigger radius 0.45, run speed 3.0, steering rate 2.0) holds the joystick forward and
-turns towards the path point its path gates hand it. The walk must touch no wall and no blade,
-pass every gate exactly once, crouch through the tunnel and reach the goal. Level 2 also checks
-that a player walking straight through the blade hall is cut.
+Before writing, every level is played as the game runs it (playtest.py has the rules): a patient
+player who follows the path and waits while the next stretch of it lies in a guard's view must win
+from every start delay, touching no wall and no blade, passing every gate exactly once and
+crouching through every tunnel; a player who follows the path without ever waiting must be busted
+(or cut); and a level with blades names a straight walk that meets them.
 
-A layout is a set of floor rectangles on a 1 m grid (walls are raised along the outline), a path
-of gates, a tunnel, blades, crates and the goal. Coordinates: x to the right, z forward, metres,
-the level's origin on the floor.
+The layout model (floor rectangles on a 1 m grid with walls raised along the outline, gates,
+tunnels, blades, crates, guards with their patrols, the goal) is in levelgeom.py. Guards are
+instances of the shipped guard template (Resources/Templates/Guard/Guard.json), placed on their
+patrol's first point with their patrol points as waypoints in the level's space.
 """
 import argparse
 import json
@@ -23,42 +25,15 @@ import math
 import os
 import sys
 
+from layouts import LEVELS
+from levelgeom import (BLADES_CONTROLLER, BLADES_DROP, BLADES_SPEED, BLADES_TRAVEL, BLADES_TRIGGER, CORRIDOR_WIDTH,
+                       FLOOR_THICKNESS, GOAL_TRIGGER, PEDESTAL, RIG_HEIGHT, SPAWN_LIFT, TUNNEL_CLEARANCE,
+                       TUNNEL_LENGTH, TUNNEL_TRIGGER, WALL_HEIGHT, WALL_THICKNESS, floor_rects, outline_walls,
+                       tunnel_solids)
+import playtest
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 RESOURCES = os.path.join(ROOT, "Resources")
-
-WALL_HEIGHT = 3.0
-WALL_THICKNESS = 0.3
-FLOOR_THICKNESS = 0.2
-
-# The shipped player rig (Resources/Templates/Player/PlayerRig.json): the rig's origin is the
-# capsule's centre.
-RIG_RADIUS = 0.35
-RIG_HEIGHT = 1.8
-RIG_TRIGGER_RADIUS = 0.45
-RIG_RUN_SPEED = 3.0
-RIG_ROTATE_SPEED = 2.0
-TUNNEL_SPEED = 1.0
-TUNNEL_HEIGHT = 1.5
-SPAWN_LIFT = 0.05  # above the floor, so the rig settles onto it
-
-# Tunnel prop, in its own frame (travel along +z): a 4 m low passage, 2.4 m wide, with a 1.7 m
-# clearance, in a trigger that starts 1.5 m before each mouth so the rig is low before the ceiling.
-TUNNEL_LENGTH = 4.0
-TUNNEL_INNER_WIDTH = 2.4
-TUNNEL_CLEARANCE = 1.7
-TUNNEL_TRIGGER = (3.6, 2.6, 7.0)
-CORRIDOR_WIDTH = 4.0
-
-# Blades prop, in its own frame: five saw discs in a floor slot along x, raised and sunk by the
-# controller Animations/Blades (BLADES_TRAVEL seconds each way, BLADES_DROP metres down).
-BLADES_TRIGGER = (3.6, 1.2, 1.1)
-BLADES_CONTROLLER = "Animations/Blades"
-BLADES_SPEED = 3.0
-BLADES_TRAVEL = 0.25
-BLADES_DROP = 1.1
-
-GOAL_TRIGGER = (2.0, 2.4, 2.0)
-PEDESTAL = (0.9, 1.0, 0.9)
 
 MATERIALS = {
     "FloorStart": "#4f5b66ff",
@@ -75,7 +50,6 @@ MATERIALS = {
     "Danger": "#b8322aff",
     "Crate": "#9c6b3cff",
 }
-WALL_MATERIAL_FOR_FLOOR = {"FloorVault": "WallVault"}
 
 
 def mat(name):
@@ -244,21 +218,6 @@ def blades_animation():
     }
 
 
-def tunnel_solids():
-    """The tunnel's solid parts in its own frame: (name, centre, size, material)."""
-    half_w = CORRIDOR_WIDTH / 2 + WALL_THICKNESS / 2  # reaches into the corridor's walls
-    inner = TUNNEL_INNER_WIDTH / 2
-    side_w = half_w - inner
-    roof_h = WALL_HEIGHT - TUNNEL_CLEARANCE
-    return [
-        ("Roof", [0, TUNNEL_CLEARANCE + roof_h / 2, 0], [2 * half_w, roof_h, TUNNEL_LENGTH], "Tunnel"),
-        ("Left side", [-(inner + side_w / 2), TUNNEL_CLEARANCE / 2, 0], [side_w, TUNNEL_CLEARANCE, TUNNEL_LENGTH],
-         "Tunnel"),
-        ("Right side", [inner + side_w / 2, TUNNEL_CLEARANCE / 2, 0], [side_w, TUNNEL_CLEARANCE, TUNNEL_LENGTH],
-         "Tunnel"),
-    ]
-
-
 def prop_tunnel():
     w, h, d = TUNNEL_TRIGGER
     children = [box_object(n, c, s, m) for n, c, s, m in tunnel_solids()]
@@ -290,310 +249,6 @@ def goal_win_animation():
             "transitions": [],
         }],
     }
-
-
-# ---- layouts
-
-
-class Rect:
-    def __init__(self, x0, z0, x1, z1, floor):
-        self.x0, self.z0, self.x1, self.z1, self.floor = x0, z0, x1, z1, floor
-
-
-class Layout:
-    """One level: floor rectangles, spawn, gates, props. Gates are (name, centre x, z, size x, z)."""
-
-    def __init__(self, name):
-        self.name = name
-        self.rects = []
-        self.spawn = (0.0, 0.0, 0.0)  # x, z, yaw in degrees
-        self.gates = []
-        self.goal = (0.0, 0.0)
-        self.tunnel = None  # (x, z, yaw)
-        self.blades = []  # (name, x, z, yaw)
-        self.crates = []  # (x, z, size, yaw)
-        self.straight_cut = None  # ((x0, z0), (x1, z1)): a straight walk that blades must cut
-
-    def cells(self):
-        out = {}
-        for rc in self.rects:
-            for i in range(rc.x0, rc.x1):
-                for j in range(rc.z0, rc.z1):
-                    out[(i, j)] = rc.floor
-        return out
-
-
-def level1():
-    L = Layout("Level1")
-    L.rects = [
-        Rect(-4, 0, 4, 8, "FloorStart"),
-        Rect(-2, 8, 2, 16, "FloorCorridor"),
-        Rect(-2, 16, 14, 20, "FloorCorridor"),
-        Rect(14, 12, 22, 24, "FloorVault"),
-    ]
-    L.spawn = (0.0, 1.5, 0.0)
-    L.gates = [
-        ("PathPoint 1", 0.0, 9.0, 4.0, 1.0),
-        ("PathPoint 2", 0.0, 18.0, 4.0, 4.0),
-        ("PathPoint 3", 15.5, 18.0, 1.0, 4.0),
-    ]
-    L.goal = (19.0, 18.0)
-    L.tunnel = (8.5, 18.0, 90.0)
-    L.crates = [(-3.0, 7.0, 1.0, 15.0), (-2.9, 5.8, 0.8, -10.0), (20.8, 13.2, 1.2, 0.0), (16.0, 23.0, 1.0, 30.0)]
-    return L
-
-
-def level2():
-    L = Layout("Level2")
-    L.rects = [
-        Rect(-4, 0, 4, 8, "FloorStart"),
-        Rect(-2, 8, 2, 14, "FloorCorridor"),
-        Rect(-7, 14, 7, 27, "FloorHall"),
-        Rect(-2, 27, 2, 35, "FloorCorridor"),
-        Rect(2, 29, 4, 33, "FloorCorridor"),
-        Rect(-2, 35, 16, 39, "FloorCorridor"),
-        Rect(16, 31, 26, 43, "FloorVault"),
-    ]
-    L.spawn = (0.0, 1.5, 0.0)
-    L.gates = [
-        ("PathPoint 1", 0.0, 9.5, 4.0, 1.0),
-        ("PathPoint 2", 0.0, 15.5, 4.0, 1.0),
-        ("PathPoint 3", -4.0, 18.5, 3.0, 3.0),
-        ("PathPoint 4", -4.0, 22.5, 3.0, 3.0),
-        ("PathPoint 5", 0.0, 25.5, 4.0, 1.5),
-        ("PathPoint 6", 0.0, 37.0, 4.0, 4.0),
-        ("PathPoint 7", 17.5, 37.0, 1.0, 4.0),
-    ]
-    L.goal = (22.0, 37.0)
-    L.tunnel = (9.0, 37.0, 90.0)
-    L.blades = [("Hall blades", 0.0, 20.5, 0.0), ("Alcove blades", 3.2, 31.0, 90.0)]
-    L.crates = [(6.0, 15.0, 1.2, 10.0), (5.9, 26.0, 1.0, -20.0), (-6.0, 26.0, 1.0, 0.0),
-                (-3.0, 1.0, 0.9, 25.0), (25.0, 42.0, 1.2, 0.0), (17.0, 32.0, 1.0, 15.0)]
-    L.straight_cut = ((0.0, 15.0), (0.0, 26.5))
-    return L
-
-
-# ---- geometry from a layout
-
-
-def outline_walls(L):
-    """Wall boxes (centre x, z, size x, z, material) along the outline of the floor cells."""
-    cells = L.cells()
-    walls = []
-    # Edges along x at z = j, between cells (i, j - 1) and (i, j); along z at x = i likewise.
-    runs = {}
-    for (i, j), floor in cells.items():
-        for di, dj, key in ((0, -1, ("h", j)), (0, 1, ("h", j + 1)), (-1, 0, ("v", i)), (1, 0, ("v", i + 1))):
-            if (i + di, j + dj) in cells:
-                continue
-            along = i if key[0] == "h" else j
-            runs.setdefault(key, []).append((along, WALL_MATERIAL_FOR_FLOOR.get(floor, "Wall")))
-    for (kind, line), items in sorted(runs.items()):
-        items.sort()
-        start = prev = None
-        material = None
-        for along, m in items + [(None, None)]:
-            if start is not None and (along != prev + 1 or m != material):
-                a0, a1 = start - WALL_THICKNESS / 2, prev + 1 + WALL_THICKNESS / 2
-                if kind == "h":
-                    walls.append(((a0 + a1) / 2, line, a1 - a0, WALL_THICKNESS, material))
-                else:
-                    walls.append((line, (a0 + a1) / 2, WALL_THICKNESS, a1 - a0, material))
-                start = None
-            if along is None:
-                break
-            if start is None:
-                start, material = along, m
-            prev = along
-    return walls
-
-
-def floor_rects(L):
-    """Non-overlapping floor rectangles (x0, z0, x1, z1, material) merged from the cells."""
-    cells = dict(L.cells())
-    out = []
-    for (i, j) in sorted(cells, key=lambda c: (c[1], c[0])):
-        if (i, j) not in cells:
-            continue
-        m = cells[(i, j)]
-        i1 = i
-        while (i1 + 1, j) in cells and cells[(i1 + 1, j)] == m:
-            i1 += 1
-        j1 = j
-        while all((k, j1 + 1) in cells and cells[(k, j1 + 1)] == m for k in range(i, i1 + 1)):
-            j1 += 1
-        for k in range(i, i1 + 1):
-            for l in range(j, j1 + 1):
-                del cells[(k, l)]
-        out.append((i, j, i1 + 1, j1 + 1, m))
-    return out
-
-
-def rotate_xz(x, z, yaw):
-    a = math.radians(yaw)
-    return (x * math.cos(a) + z * math.sin(a), -x * math.sin(a) + z * math.cos(a))
-
-
-def rotated_extent(sx, sz, yaw):
-    q = round(yaw / 90.0) % 2
-    assert abs(yaw - 90.0 * round(yaw / 90.0)) < 1e-6, "props are placed at right angles only"
-    return (sz, sx) if q else (sx, sz)
-
-
-def solid_boxes(L):
-    """Every solid box the rig may touch: (x0, z0, x1, z1, y0, y1)."""
-    out = []
-    for x, z, sx, sz, _ in outline_walls(L):
-        out.append((x - sx / 2, z - sz / 2, x + sx / 2, z + sz / 2, -FLOOR_THICKNESS, WALL_HEIGHT))
-    for x, z, size, _ in L.crates:
-        h = size * math.sqrt(2) / 2  # a turned crate stays inside its circumscribed square
-        out.append((x - h, z - h, x + h, z + h, 0, size))
-    tx, tz, tyaw = L.tunnel
-    for _, c, s, _ in tunnel_solids():
-        cx, cz = rotate_xz(c[0], c[2], tyaw)
-        ex, ez = rotated_extent(s[0], s[2], tyaw)
-        out.append((tx + cx - ex / 2, tz + cz - ez / 2, tx + cx + ex / 2, tz + cz + ez / 2, c[1] - s[1] / 2,
-                    c[1] + s[1] / 2))
-    gx, gz = L.goal
-    out.append((gx - PEDESTAL[0] / 2, gz - PEDESTAL[2] / 2, gx + PEDESTAL[0] / 2, gz + PEDESTAL[2] / 2, 0,
-                PEDESTAL[1]))
-    return out
-
-
-def centred_box(x, z, sx, sz):
-    return (x - sx / 2, z - sz / 2, x + sx / 2, z + sz / 2)
-
-
-def blade_boxes(L):
-    out = []
-    for name, x, z, yaw in L.blades:
-        ex, ez = rotated_extent(BLADES_TRIGGER[0], BLADES_TRIGGER[2], yaw)
-        out.append((name, centred_box(x, z, ex, ez)))
-    return out
-
-
-def circle_box_distance(px, pz, b):
-    dx = max(b[0] - px, 0, px - b[2])
-    dz = max(b[1] - pz, 0, pz - b[3])
-    return math.hypot(dx, dz)
-
-
-def segment_hits_box(p0, p1, b, radius):
-    steps = 400
-    for k in range(steps + 1):
-        t = k / steps
-        if circle_box_distance(p0[0] + (p1[0] - p0[0]) * t, p0[1] + (p1[1] - p0[1]) * t, b) < radius:
-            return True
-    return False
-
-
-# ---- the walk
-
-
-def yaw_quat(yaw_deg):
-    a = math.radians(yaw_deg) / 2
-    return (math.cos(a), math.sin(a))  # (w, y) of a rotation about the up axis
-
-
-def look_quat(dx, dz):
-    return yaw_quat(math.degrees(math.atan2(dx, dz)))
-
-
-def nlerp(a, b, t):
-    if a[0] * b[0] + a[1] * b[1] < 0:
-        b = (-b[0], -b[1])
-    w, y = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
-    n = math.hypot(w, y)
-    return (w / n, y / n)
-
-
-def quat_forward(q):
-    yaw = 2 * math.atan2(q[1], q[0])
-    return (math.sin(yaw), math.cos(yaw))
-
-
-def walk(L, log):
-    """Walks the level as the rig does; returns a list of problems (empty when it plays)."""
-    problems = []
-    frame, fixed = 1.0 / 60.0, 0.02
-    solids = solid_boxes(L)
-    blades = blade_boxes(L)
-    gates = [(name, centred_box(x, z, sx, sz)) for name, x, z, sx, sz in L.gates]
-    goal = centred_box(L.goal[0], L.goal[1], GOAL_TRIGGER[0], GOAL_TRIGGER[2])
-    tx, tz, tyaw = L.tunnel
-    ex, ez = rotated_extent(TUNNEL_TRIGGER[0], TUNNEL_TRIGGER[2], tyaw)
-    tunnel = centred_box(tx, tz, ex, ez)
-
-    px, pz = L.spawn[0], L.spawn[1]
-    q = yaw_quat(L.spawn[2])
-    target = (L.gates[0][1], L.gates[0][2])  # the rig finds the only active path point
-    inside = [False] * len(gates)
-    entries, exits = [0] * len(gates), [0] * len(gates)
-    in_tunnel = False
-    crouched_under_roof = True
-    distance = 0.0
-    closest_wall = closest_blade = 1e9
-    acc = 0.0
-    for _ in range(int(120 / frame)):
-        acc += frame
-        while acc >= fixed - 1e-9:
-            acc -= fixed
-            speed = TUNNEL_SPEED if in_tunnel else RIG_RUN_SPEED
-            fx, fz = quat_forward(q)
-            px, pz = px + fx * speed * fixed, pz + fz * speed * fixed
-            distance += speed * fixed
-            height = TUNNEL_HEIGHT if in_tunnel else RIG_HEIGHT
-            for b in solids:
-                d = circle_box_distance(px, pz, b[:4])
-                # Boxes entirely above the (crouched) capsule are passed under.
-                if b[4] >= height + 0.05:
-                    continue
-                closest_wall = min(closest_wall, d)
-            for name, b in blades:
-                closest_blade = min(closest_blade, circle_box_distance(px, pz, b))
-            for k, (name, b) in enumerate(gates):
-                now = circle_box_distance(px, pz, b) < RIG_RADIUS
-                if now and not inside[k]:
-                    entries[k] += 1
-                    if entries[k] == 1:
-                        target = (L.gates[k + 1][1], L.gates[k + 1][2]) if k + 1 < len(gates) else L.goal
-                if not now and inside[k]:
-                    exits[k] += 1
-                inside[k] = now
-            was = in_tunnel
-            in_tunnel = circle_box_distance(px, pz, tunnel) < RIG_TRIGGER_RADIUS
-            if was != in_tunnel:
-                log("  %s: %s the tunnel at (%.1f, %.1f)" % (L.name, "into" if in_tunnel else "out of", px, pz))
-            for b in solids:
-                if b[4] >= RIG_HEIGHT - 0.2 and b[4] < WALL_HEIGHT and circle_box_distance(px, pz, b[:4]) < RIG_RADIUS:
-                    crouched_under_roof = crouched_under_roof and in_tunnel
-            if circle_box_distance(px, pz, goal) < RIG_TRIGGER_RADIUS:
-                log("  %s: goal reached after %.1f m of walking" % (L.name, distance))
-                if closest_wall < RIG_RADIUS + 0.05:
-                    problems.append("%s: the walk comes within %.2f m of a wall" % (L.name, closest_wall))
-                if closest_blade < RIG_TRIGGER_RADIUS + 0.5:
-                    problems.append("%s: the walk comes within %.2f m of blades" % (L.name, closest_blade))
-                for k, (name, _) in enumerate(gates):
-                    if entries[k] != 1 or exits[k] != 1:
-                        problems.append("%s: %s entered %d and left %d times" % (L.name, name, entries[k], exits[k]))
-                if not crouched_under_roof:
-                    problems.append("%s: the rig reaches the tunnel's roof standing" % L.name)
-                log("  %s: closest wall %.2f m, closest blades %.2f m" % (L.name, closest_wall, closest_blade))
-                return problems, distance
-        d = (target[0] - px, target[1] - pz)
-        if d[0] * d[0] + d[1] * d[1] > 1e-8:
-            q = nlerp(q, look_quat(*d), min(1.0, RIG_ROTATE_SPEED * frame))
-    problems.append("%s: the goal is not reached within 120 s (stuck near (%.1f, %.1f))" % (L.name, px, pz))
-    return problems, distance
-
-
-def verify(L, log):
-    problems, distance = walk(L, log)
-    if L.straight_cut:
-        p0, p1 = L.straight_cut
-        if not any(segment_hits_box(p0, p1, b, RIG_TRIGGER_RADIUS) for _, b in blade_boxes(L)):
-            problems.append("%s: walking straight from %s to %s meets no blades" % (L.name, p0, p1))
-    return problems, distance
 
 
 # ---- level documents
@@ -632,7 +287,6 @@ def level_document(L):
             "transform": {"position": r([x, 0, z])},
             "overrides": {"BoxCollider": {"size": r([sx, 3, sz])}, "PathPoinstHandle": handle},
         })
-    tx, tz, tyaw = L.tunnel
     children = [
         {"name": "Geometry", "children": [{"name": "Floors", "children": floors},
                                           {"name": "Walls", "children": walls},
@@ -641,20 +295,30 @@ def level_document(L):
          "transform": {"position": r([L.spawn[0], RIG_HEIGHT / 2 + SPAWN_LIFT, L.spawn[1]]),
                        "rotation": r([0, L.spawn[2], 0])}},
         {"name": "Path", "children": gates},
-        {"template": "Templates/Level/Tunnel", "name": "Tunnel",
-         "transform": {"position": r([tx, 0, tz]), "rotation": r([0, tyaw, 0])}},
     ]
+    for k, (tx, tz, tyaw) in enumerate(L.tunnels):
+        children.append({"template": "Templates/Level/Tunnel", "name": "Tunnel" if k == 0 else "Tunnel %d" % (k + 1),
+                         "transform": {"position": r([tx, 0, tz]), "rotation": r([0, tyaw, 0])}})
     if L.blades:
         children.append({"name": "Traps", "children": [
             {"template": "Templates/Level/Blades", "name": name,
              "transform": {"position": r([x, 0, z]), "rotation": r([0, yaw, 0])}}
             for name, x, z, yaw in L.blades]})
-    # Guards and their patrol paths are added here.
-    children.append({"name": "Guards", "children": []})
+    children.append({"name": "Guards", "children": [guard_document(g) for g in L.guards]})
     children.append({"template": "Templates/Level/Goal", "id": goal_id, "name": "Goal",
                      "transform": {"position": r([L.goal[0], 0, L.goal[1]])},
                      "overrides": {"WinAnimationHandle": {"PlayerSpawnPoint": {"ref": spawn_id}}}})
     return {"name": L.name, "children": children}
+
+
+def guard_document(g):
+    x, z, yaw, heading_for = g.start()
+    follower = {"waypoints": [r([px, 0, pz]) for px, pz in g.points], "startPoint": heading_for}
+    if g.speed is not None:
+        follower["speed"] = r(g.speed)
+    return {"template": playtest.GUARD_TEMPLATE, "name": g.name,
+            "transform": {"position": r([x, 0, z]), "rotation": r([0, yaw, 0])},
+            "overrides": {"WaypointFollower": follower}}
 
 
 def dumps(value, indent=0):
@@ -693,19 +357,66 @@ def write_json(path, doc, written, check=False):
     written.append(path)
 
 
+def plan(L, scale=2):
+    """A text plan, `scale` characters per metre: # wall, . floor, = tunnel, X blades, G goal,
+    S spawn, digits: gates, letters: guard patrol points (a for the first guard's, b ...)."""
+    from levelgeom import blade_boxes, tunnel_boxes
+    cells = L.cells()
+    xs = [i for i, _ in cells]
+    zs = [j for _, j in cells]
+    x0, x1, z0, z1 = min(xs) - 1, max(xs) + 2, min(zs) - 1, max(zs) + 2
+    marks = {}
+
+    def mark(x, z, ch):
+        marks[(int(math.floor(x * scale)), int(math.floor(z * scale)))] = ch
+
+    for b in tunnel_boxes(L):
+        for i in range(int(b[0] * scale), int(b[2] * scale)):
+            for j in range(int(b[1] * scale), int(b[3] * scale)):
+                marks.setdefault((i, j), "=")
+    for _, b in blade_boxes(L):
+        for i in range(int(math.floor(b[0] * scale)), int(math.ceil(b[2] * scale))):
+            for j in range(int(math.floor(b[1] * scale)), int(math.ceil(b[3] * scale))):
+                marks[(i, j)] = "X"
+    for k, (_, x, z, _, _) in enumerate(L.gates):
+        mark(x, z, str((k + 1) % 10))
+    for n, g in enumerate(L.guards):
+        for x, z in g.points:
+            mark(x, z, chr(ord("a") + n))
+    mark(L.goal[0], L.goal[1], "G")
+    mark(L.spawn[0], L.spawn[1], "S")
+    rows = []
+    for j in range(z1 * scale, z0 * scale - 1, -1):
+        row = []
+        for i in range(x0 * scale, x1 * scale):
+            cell = (i // scale, j // scale)
+            row.append(marks.get((i, j), "." if cell in cells else "#"))
+        rows.append("%4d %s" % (j // scale, "".join(row)) if j % scale == 0 else "     " + "".join(row))
+    return "\n".join(rows)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--check", action="store_true",
                         help="verify the layouts and the files in Resources/, write nothing")
     parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--map", type=int, metavar="N", help="print a plan of level N and stop")
+    parser.add_argument("--only", type=int, metavar="N", help="play only level N (writes nothing)")
     args = parser.parse_args()
     log = (lambda s: None) if args.quiet else print
 
-    levels = [level1(), level2()]
+    levels = [make() for make in LEVELS]
+    if args.map:
+        print(plan(levels[args.map - 1]))
+        return 0
+    tuning = playtest.GuardTuning(RESOURCES)
     problems = []
-    for L in levels:
-        p, _ = verify(L, log)
-        problems += p
+    for L in levels if not args.only else [levels[args.only - 1]]:
+        problems += playtest.verify(L, tuning, log)
+    if args.only:
+        for p in problems:
+            print("make-levels: " + p, file=sys.stderr)
+        return 1 if problems else 0
     if problems:
         for p in problems:
             print("make-levels: " + p, file=sys.stderr)
