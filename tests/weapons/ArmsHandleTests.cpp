@@ -224,7 +224,7 @@ TEST_F(ArmsHandleTest, AStrikeOnAnAlertedGuardKillsItAndTheRigSteersBackToThePat
 
     ASSERT_TRUE(died) << "the strike ends and kills the guard";
     EXPECT_FALSE(player->InTargetRange);
-    EXPECT_TRUE(player->ArmsAnimator->GetBool("GrabItem")) << "the guard's own death handling drops the weapon";
+    EXPECT_TRUE(player->ArmsAnimator->GetBool("GrabItem")) << "dropping the weapon is left to the guard's death handling";
     EXPECT_EQ(ShownWeapons(), "Knife");
     const Vector3 toPoint = (point->GetTransform().Position() - rig->GetTransform().Position()).Normalized();
     const float facingBefore = Vector3::Dot(rig->GetTransform().Forward(), toPoint);

@@ -7,6 +7,7 @@ source of those files; edit the layouts (layouts.py) and run it again:
     python3 tools/levels/make-levels.py --check    # verifies the layouts and that Resources/
                                                    # holds exactly what it would write
     python3 tools/levels/make-levels.py --map 3    # prints a plan of level 3 (design aid)
+    python3 tools/levels/make-levels.py --only 3   # plays level 3 only, writes nothing
 
 Before writing, every level is played as the game runs it (playtest.py has the rules): a patient
 player who follows the path and waits while the next stretch of it lies in a guard's view must win
@@ -16,8 +17,9 @@ crouching through every tunnel; a player who follows the path without ever waiti
 
 The layout model (floor rectangles on a 1 m grid with walls raised along the outline, gates,
 tunnels, blades, crates, guards with their patrols, the goal) is in levelgeom.py. Guards are
-instances of the shipped guard template (Resources/Templates/Guard/Guard.json), placed on their
-patrol's first point with their patrol points as waypoints in the level's space.
+instances of the shipped guard template (Resources/Templates/Guard/Guard.json), placed `offset`
+metres along their patrol facing the way they walk, with their patrol points as waypoints in the
+level's space.
 """
 import argparse
 import json

@@ -5,14 +5,18 @@ Two players walk the path, holding the joystick forward and turning towards the 
 gates hand them (the rig: capsule radius 0.35, run speed 3.0, steering rate 2.0; 1.0 m/s and
 crouched in a tunnel):
 
-- The patient player holds still while the next stretch of path (PATIENT_LOOKAHEAD metres along
-  the path from where it stands) lies inside a guard's view, or within a guard's close range, and
-  walks on otherwise. "Inside the view" is the guard's sight test with a safety margin: within
-  view radius + the capsule radius + PATIENT_RADIUS_MARGIN, less than half the view angle +
-  PATIENT_ANGLE_MARGIN off the guard's facing, and no wall, crate, tunnel side or pedestal on the
-  line between. It must reach the goal from every start delay in PATIENT_DELAYS without ever
-  standing in a view (with SEEN margins) or a close range, touching a wall or blades, missing a
-  gate, or reaching a tunnel's roof standing.
+- The patient player looks at the next stretch of path: points every 0.5 m from where it stands
+  through the gates still ahead, PATIENT_LOOKAHEAD metres or up to the goal's trigger. A point is
+  watched when it lies inside a guard's view widened by the PATIENT margins (within view radius +
+  the capsule radius + PATIENT_RADIUS_MARGIN, less than half the view angle + PATIENT_ANGLE_MARGIN
+  off the guard's facing, no wall, crate, tunnel side or pedestal on the line between) or within
+  the guard's close range + the capsule radius + PATIENT_CLOSE_MARGIN. It holds still while any
+  point is watched; standing on a watched point itself, it walks on when the watched run ends
+  within PATIENT_ESCAPE metres or at the goal, and holds still otherwise; with the goal within
+  PATIENT_ESCAPE metres it walks on. It must win from every start delay in PATIENT_DELAYS without
+  ever standing in a view or close range (with the SEEN margins), touching a wall or blades,
+  missing a gate, or reaching a tunnel's roof standing. tests/content/PatientPlayer plays the
+  same rules in the engine.
 - The reckless player never waits. It must lose: a guard that sees it stops, turns after it and
   busts it when it still sees it after the bust delay; a guard whose close range it enters is
   struck (and dies STRIKE_SECONDS later unless it busts first), as in the game.
@@ -23,9 +27,9 @@ straight walk that ignores the path and must meet blades.
 
 The guards are simulated from the shipped guard template (Resources/Templates/Guard/Guard.json):
 view radius and angle, close range, patrol speed and turn rate, turn rate towards a seen target,
-bust delay. A patrol loops over its points at constant speed, turning at the template's rate; the
-sight test runs every 0.2 s; a sighting pauses the patrol until the guard has looked around
-(LOOK_AROUND_SECONDS after it lost the target).
+bust delay. A patrol loops over its points at constant speed, turning at the template's rate by
+the shorter way; the sight test runs every 0.2 s; a sighting pauses the patrol until the guard
+has looked around (LOOK_AROUND_SECONDS after it lost the target).
 """
 import json
 import math
@@ -58,6 +62,7 @@ PATIENT_DELAYS = [0.5 * k for k in range(17)]  # 0 .. 8 s
 SIGHT_HEIGHT_MIN = 1.05  # a box whose top is below this does not hide a standing rig
 
 GUARD_TEMPLATE = "Templates/Guard/Guard"
+GUARD_CLEARANCE = 0.4  # half the guard's body box, and a little more
 
 
 class GuardTuning:
@@ -416,9 +421,27 @@ def straight_walk_meets_blades(L):
     return any(segment_hits_box(p0, p1, b, RIG_TRIGGER_RADIUS) for _, b in blade_boxes(L))
 
 
+def patrol_problems(L):
+    """Guards walk through nothing: the waypoint follower does not collide, so every beat keeps
+    clear of walls, crates, tunnel sides and the goal's pedestal."""
+    out = []
+    solids = [b for b in solid_boxes(L) if b[4] < 1.8]
+    for g in L.guards:
+        n = len(g.points)
+        for k in range(n):
+            (x0, z0), (x1, z1) = g.points[k], g.points[(k + 1) % n]
+            steps = max(1, int(math.dist((x0, z0), (x1, z1)) / 0.1))
+            for i in range(steps + 1):
+                x, z = x0 + (x1 - x0) * i / steps, z0 + (z1 - z0) * i / steps
+                if any(circle_box_distance(x, z, b[:4]) < GUARD_CLEARANCE for b in solids):
+                    out.append("%s: %s walks into a wall near (%.1f, %.1f)" % (L.name, g.name, x, z))
+                    break
+    return out
+
+
 def verify(L, tuning, log):
-    """All the walks of one level; returns (problems, summary)."""
-    problems = []
+    """All the walks of one level; returns its problems."""
+    problems = patrol_problems(L)
     times = []
     for delay in PATIENT_DELAYS:
         outcome, t, d = play(L, tuning, True, delay)
