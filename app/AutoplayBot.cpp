@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "engine/Diagnostics/Trace.h"
-#include "engine/PhysicsScene/Physics.h"
-#include "game/FieldOfView.h"
 #include "engine/Interface/Button.h"
 #include "engine/Interface/EventSystem.h"
 #include "engine/Platform/Application.h"
 #include "engine/Scene/World.h"
 #include "engine/Time/Time.h"
+#include "game/FirstPersonController.h"
+#include "game/LevelSpawner.h"
 #include "plugins/NativeServices/NativeDialogs.h"
 #include "plugins/TouchInput/TouchControls.h"
 
@@ -17,11 +17,6 @@ namespace {
 constexpr const char* JoystickName = "Joystick";
 // A person takes a moment between taps; it also lets the fades finish.
 constexpr double TapPause = 0.6;
-// How far ahead a patient player checks the path against the guards' cones, and how finely.
-constexpr float LookAhead = 4.0f;
-constexpr float LookAheadStep = 0.5f;
-constexpr float ConeMargin = 1.0f;
-constexpr float ConeAngleMargin = 8.0f;
 }  // namespace
 
 AutoplayBot* AutoplayBot::Spawn(const Settings& settings) {
@@ -50,12 +45,15 @@ void AutoplayBot::OnEvent(const std::string& event, const Engine::Json& fields) 
         level = number("level");
         coinsEarned = 0;
         runStart = Engine::Time::TimeSinceStart();
-        TouchInput::TouchControls::HoldAxes(JoystickName, 0.0f, 1.0f);
+        patient.reset();
+        reckless.reset();
     } else if (event == "coins") {
         coinsEarned += number("amount");
         balance = number("balance");
     } else if (event == "win" || event == "loss") {
         TouchInput::TouchControls::ReleaseAxes(JoystickName);
+        patient.reset();
+        reckless.reset();
         ++finished;
         won = event == "win";
         cause = fields.contains("cause") && fields["cause"].is_string() ? fields["cause"].get<std::string>() : "";
@@ -78,43 +76,34 @@ void AutoplayBot::Report() {
     std::fflush(stdout);
 }
 
-bool AutoplayBot::InSight(Engine::Vector3 point) {
+void AutoplayBot::Steer() {
+    if (!patient && !reckless && !FindPlayers()) return;
+    Engine::Vector2 push{0, 1};
+    if (reckless)
+        push = reckless->Joystick();
+    else if (!patient->WantsToWalk())
+        push = {0, 0};
+    TouchInput::TouchControls::HoldAxes(JoystickName, push.x, push.y);
+}
+
+bool AutoplayBot::FindPlayers() {
+    Engine::GameObject* rig = Engine::GameObject::FindWithTag("Player");
+    auto* player = rig ? rig->GetComponent<FirstPersonController>() : nullptr;
+    if (!player) return false;
+    if (settings.reckless) {
+        reckless = std::make_unique<Autoplay::RecklessPlayer>(*player);
+        return true;
+    }
+    // The patient player reads the guards and the goal of the level the spawner has built.
     for (Engine::Component* c : Engine::World::AllComponents()) {
-        auto* cone = dynamic_cast<FieldOfView*>(c);
-        if (!cone || !cone->IsAlive() || !cone->IsActiveAndEnabled()) continue;
-        Engine::Transform& t = cone->GetTransform();
-        Engine::Vector3 apex = t.Position();
-        Engine::Vector3 to = point - apex;
-        to.y = 0;
-        float distance = to.Magnitude();
-        // A safety margin around the cone: a patient player keeps a little distance.
-        if (distance > cone->viewRadius + ConeMargin) continue;
-        Engine::Vector3 forward = t.Forward();
-        forward.y = 0;
-        if (distance > 0.01f && Engine::Vector3::Angle(forward, to) > cone->viewAngle * 0.5f + ConeAngleMargin) continue;
-        Engine::Vector3 eye{point.x, apex.y, point.z};
-        if (Engine::Physics::Linecast(apex, eye, cone->obstacleMask)) continue;
+        auto* spawner = dynamic_cast<LevelSpawner*>(c);
+        if (!spawner || !spawner->IsAlive() || !spawner->IsActiveAndEnabled()) continue;
+        Engine::Transform& t = spawner->GetTransform();
+        if (t.ChildCount() == 0) return false;
+        patient = std::make_unique<Autoplay::PatientPlayer>(*player, t.GetChild(0)->GetGameObject());
         return true;
     }
     return false;
-}
-
-void AutoplayBot::WalkWhenClear() {
-    Engine::GameObject* player = Engine::GameObject::FindWithTag("Player");
-    if (!player) return;
-    Engine::Transform& t = player->GetTransform();
-    Engine::Vector3 here = t.Position();
-    Engine::Vector3 ahead = t.Forward();
-    ahead.y = 0;
-    ahead = ahead.Normalized();
-    // Already seen: walking on is the way out. Otherwise wait while the stretch ahead is watched.
-    bool wait = false;
-    if (!InSight(here))
-        for (float d = LookAheadStep; d <= LookAhead && !wait; d += LookAheadStep) wait = InSight(here + ahead * d);
-    if (wait)
-        TouchInput::TouchControls::ReleaseAxes(JoystickName);
-    else
-        TouchInput::TouchControls::HoldAxes(JoystickName, 0.0f, 1.0f);
 }
 
 bool AutoplayBot::ClickButton(const char* name) {
@@ -137,7 +126,7 @@ void AutoplayBot::Update() {
     if (now < nextAction || Engine::UI::EventSystem::PendingInjections() > 0) return;
     switch (phase) {
         case Phase::Playing:
-            if (!settings.reckless) WalkWhenClear();
+            Steer();
             return;
         case Phase::Menu:
             if (ClickButton("PlayButton")) nextAction = now + TapPause;

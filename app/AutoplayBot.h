@@ -2,10 +2,14 @@
 // The autoplay bot: plays the game the way a patient player would, through the same buttons
 // and joystick a person uses. It presses the menu's play button, holds the joystick forward
 // during a run, and after a run presses the dialog's next button (after a win) or menu and then
-// play (after a loss). Patient, it waits while the next stretch of path is inside a guard's
-// cone; reckless, it walks straight on. It prints one line per finished run and quits after
+// play (after a loss). Patient, it waits while the next stretch of path is watched by a guard;
+// reckless, it walks straight on (app/autoplay has both players). It prints one line per finished run and quits after
 // `levels` runs.
+#include <memory>
 #include <string>
+
+#include "app/autoplay/PatientPlayer.h"
+#include "app/autoplay/RecklessPlayer.h"
 
 #include "engine/Content/Json.h"
 #include "engine/Scene/GameObject.h"
@@ -31,10 +35,10 @@ private:
     void OnEvent(const std::string& event, const Engine::Json& fields);
     // Prints the finished run's line.
     void Report();
-    // Patient play: holds the joystick forward unless the next stretch of path is watched.
-    void WalkWhenClear();
-    // Whether a point lies inside (or just around) any active guard's vision cone, unhidden.
-    static bool InSight(Engine::Vector3 point);
+    // Pushes the joystick as the run's player (patient or reckless) wants.
+    void Steer();
+    // Creates the run's player once the rig and the level are there; false until then.
+    bool FindPlayers();
     // Clicks the first active, interactable button whose object has this name; false if none.
     bool ClickButton(const char* name);
 
@@ -52,4 +56,6 @@ private:
     bool won = false;
     std::string cause;
     double runTime = 0;
+    std::unique_ptr<Autoplay::PatientPlayer> patient;
+    std::unique_ptr<Autoplay::RecklessPlayer> reckless;
 };

@@ -1,8 +1,10 @@
 // One headless frame of a level with guards, split into the vision cones' ray casts and
 // everything else, beside the same rays cast through bare btCollisionWorld::rayTest on an
-// equivalent Bullet world. The level is the guard hall of the guard tests (eight patrolling
-// guards, walls, crates, the player hidden in a closed corner and walking into its walls); the
-// frame-cost sweep builds one big room with 1, 8, 32 and 128 guards among pillars. Counts heap
+// equivalent Bullet world. The levels: the heaviest shipped level (most guards), built by the
+// shipped spawner and walked by the patient autoplay player from its spawn point, frame by frame
+// (the player's own look-ahead is not timed); the guard hall of the guard tests (eight patrolling
+// guards, walls, crates, the player hidden in a closed corner and walking into its walls); and
+// the frame-cost sweep, one big room with 1, 8, 32 and 128 guards among pillars. Counts heap
 // allocations per frame by replacing global operator new and Bullet's allocator hooks.
 //
 //   bench_guards_frame                  # prints the split and ratios, then the benchmarks
@@ -21,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "Portico/SaveData.h"
+#include "app/autoplay/PatientPlayer.h"
 #include "engine/Content/ContentLoader.h"
 #include "engine/Content/Template.h"
 #include "engine/PhysicsScene/CharacterController.h"
@@ -32,6 +36,7 @@
 #include "engine/Testing/TestEngine.h"
 #include "game/AIHandle.h"
 #include "game/FieldOfView.h"
+#include "game/FirstPersonController.h"
 #include "plugins/TouchInput/TouchControls.h"
 #include "plugins/Waypoints/WaypointFollower.h"
 
@@ -193,6 +198,8 @@ public:
     Engine::TestEngine engine{Frame};
     std::vector<FieldOfView*> cones;
     std::vector<AIHandle*> guards;
+    FirstPersonController* player = nullptr;  // shipped levels only
+    Engine::GameObject* root = nullptr;       // shipped levels only: the level's root
 
     // The guard hall fixture.
     static std::unique_ptr<Level> Hall() {
@@ -204,6 +211,29 @@ public:
         if (!root) return nullptr;
         Engine::Transform* spawn = root->GetTransform().Find("SpawnPoint");
         level->SpawnPlayer(spawn ? spawn->Position() : Vector3{12, 0, 12}, 225);
+        level->Warm();
+        return level;
+    }
+
+    // Shipped level `number` as the spawner builds it, the rig at its spawn point, warmed up
+    // standing still.
+    static std::unique_ptr<Level> Shipped(int number) {
+        auto level = std::make_unique<Level>();
+        using HalvaneInteractive::Portico::SaveData;
+        SaveData::Instance = std::make_unique<SaveData>();
+        SaveData::Instance->Level = number;
+        auto rigTemplate = Engine::Resources::Load<Engine::Template>("Templates/Player/PlayerRig");
+        auto spawnerTemplate = Engine::Resources::Load<Engine::Template>("Templates/LevelSpawner");
+        if (!rigTemplate || !spawnerTemplate) return nullptr;
+        Engine::GameObject* rig = Engine::Instantiate(*rigTemplate);
+        Engine::GameObject* spawner = Engine::Instantiate(*spawnerTemplate);
+        level->Step();
+        if (!rig || !spawner || spawner->GetTransform().ChildCount() != 1) return nullptr;
+        level->player = rig->GetComponent<FirstPersonController>();
+        level->root = &spawner->GetTransform().GetChild(0)->GetGameObject();
+        // Past the last level the spawner starts over at the first.
+        if (!level->player || level->root->Name() != "Level" + std::to_string(number)) return nullptr;
+        TouchInput::TouchControls::ReleaseAxes(TouchInput::TouchControls::DefaultJoystick);
         level->Warm();
         return level;
     }
@@ -257,6 +287,9 @@ public:
     }
 
     Level() { Engine::Resources::SetRoot(HS_DEFAULT_RESOURCES_DIR); }
+    ~Level() { HalvaneInteractive::Portico::SaveData::Instance.reset(); }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
 
     void Step() { engine.StepFrames(1); }
 
@@ -298,7 +331,7 @@ template <class F> double TimeEach(int rounds, F&& work) {
 struct Split {
     double frame = 0, cones = 0, engineRays = 0, bulletRays = 0;
     double frameAllocs = 0, coneAllocs = 0;
-    size_t rays = 0, agree = 0, sightings = 0;
+    size_t rays = 0, agree = 0, sampled = 0, sightings = 0;
 };
 
 Split Measure(Level& level, int rounds) {
@@ -340,9 +373,69 @@ Split Measure(Level& level, int rounds) {
     return s;
 }
 
+// The patient player walks the shipped level for `rounds` frames. Each frame's Step is timed on
+// its own; the rays its cones cast are captured after it (untimed) and, once the walk is over,
+// cast again through the engine and through bare rayTest, so both sides cover the same frames.
+Split MeasureWalk(Level& level, int rounds) {
+    Split s;
+    Autoplay::PatientPlayer patient(*level.player, *level.root);
+    std::vector<ConeRay> rays, frameRays;
+    rays.reserve(static_cast<size_t>(rounds) * 512);
+    double frameNs = 0;
+    uint64_t allocs = 0;
+    for (int i = 0; i < rounds; ++i) {
+        if (patient.WantsToWalk())
+            TouchInput::TouchControls::HoldAxes(TouchInput::TouchControls::DefaultJoystick, 0, 1);
+        else
+            TouchInput::TouchControls::ReleaseAxes(TouchInput::TouchControls::DefaultJoystick);
+        const uint64_t a0 = Allocations();
+        const auto t0 = std::chrono::steady_clock::now();
+        level.Step();
+        const auto t1 = std::chrono::steady_clock::now();
+        allocs += Allocations() - a0;
+        frameNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        level.CaptureRays(frameRays);
+        rays.insert(rays.end(), frameRays.begin(), frameRays.end());
+        for (AIHandle* g : level.guards) s.sightings += g->TargetAcquired;
+    }
+    s.frame = frameNs / rounds;
+    s.frameAllocs = double(allocs) / rounds;
+    const uint64_t a0 = Allocations();
+    s.cones = TimeEach(rounds, [&] { level.RebuildCones(); });
+    s.coneAllocs = double(Allocations() - a0) / rounds;
+
+    BulletMirror bullet;
+    float sink = 0;
+    s.engineRays = TimeEach(1, [&] {
+        for (const ConeRay& r : rays) {
+            Engine::PhysicsHit hit;
+            if (Engine::Physics::Raycast(r.origin, r.direction, hit, r.length, r.mask, Engine::QueryTriggers::Ignore))
+                sink += hit.distance;
+        }
+    }) / rounds;
+    s.bulletRays = TimeEach(1, [&] {
+        for (const ConeRay& r : rays) {
+            float d = 0;
+            if (bullet.Cast(r, d)) sink += d;
+        }
+    }) / rounds;
+    benchmark::DoNotOptimize(sink);
+    s.rays = rays.size() / static_cast<size_t>(rounds);
+    for (size_t i = 0; i < rays.size(); i += static_cast<size_t>(rounds)) {
+        const ConeRay& r = rays[i];
+        Engine::PhysicsHit hit;
+        float d = 0;
+        const bool e = Engine::Physics::Raycast(r.origin, r.direction, hit, r.length, r.mask, Engine::QueryTriggers::Ignore);
+        const bool b = bullet.Cast(r, d);
+        s.agree += e == b && (!e || std::fabs(hit.distance - d) <= 1e-3f);
+        ++s.sampled;
+    }
+    return s;
+}
+
 void Report(const char* name, const Split& s, size_t guards) {
-    std::printf("%s: %zu guards, %zu cone rays this frame (engine and Bullet agree on %zu)\n", name, guards, s.rays,
-                s.agree);
+    std::printf("%s: %zu guards, %zu cone rays per frame (engine and Bullet agree on %zu of a sample of %zu)\n", name,
+                guards, s.rays, s.agree, s.sampled ? s.sampled : s.rays);
     std::printf("  whole frame %.1f us: cones %.1f us (their rays alone %.1f us), everything else %.1f us\n",
                 s.frame / 1e3, s.cones / 1e3, s.engineRays / 1e3, (s.frame - s.cones) / 1e3);
     std::printf("  the same rays through btCollisionWorld::rayTest: %.1f us; frame / bare rays = %.2f %s\n",
@@ -351,7 +444,30 @@ void Report(const char* name, const Split& s, size_t guards) {
                 s.frameAllocs, s.coneAllocs, s.sightings);
 }
 
+// The shipped level with the most guards.
+int HeaviestShippedLevel() {
+    int best = 0;
+    size_t most = 0;
+    for (int n = 1;; ++n) {
+        auto level = Level::Shipped(n);
+        if (!level) break;
+        if (level->guards.size() > most) {
+            most = level->guards.size();
+            best = n;
+        }
+    }
+    return best;
+}
+
 void Summary() {
+    if (const int n = HeaviestShippedLevel()) {
+        auto level = Level::Shipped(n);
+        constexpr int WalkFrames = 1500;  // 30 s of play: the player is well into the level
+        Report(("shipped level " + std::to_string(n) + ", walked " + std::to_string(WalkFrames) + " frames").c_str(),
+               MeasureWalk(*level, WalkFrames), level->guards.size());
+    } else {
+        std::printf("no shipped level loaded\n");
+    }
     {
         auto hall = Level::Hall();
         if (!hall) {

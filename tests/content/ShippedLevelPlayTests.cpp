@@ -19,7 +19,7 @@
 #include "game/AIHandle.h"
 #include "game/FirstPersonController.h"
 #include "plugins/TouchInput/TouchControls.h"
-#include "tests/content/PatientPlayer.h"
+#include "app/autoplay/PatientPlayer.h"
 
 using Engine::GameObject;
 using HalvaneInteractive::Portico::SaveData;
@@ -96,7 +96,7 @@ protected:
 
 // Setting off at different moments meets the guards at different points of their beats.
 TEST_P(PatientPlayTest, APlayerWhoWaitsWhileTheStretchAheadIsWatchedWinsUnseen) {
-    ContentTest::PatientPlayer patient(*player, *level);
+    Autoplay::PatientPlayer patient(*player, *level);
     double firstSeen = -1;
     int waitedFrames = 0;
     const double start = Engine::Time::TimeSinceStart() + GetParam().startAfter;

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "Portico/PTK_SaveSystem.h"
+#include "engine/Storage/Storage.h"
+
 extern char** environ;
 
 GameRun::GameRun() {
@@ -69,4 +72,16 @@ Engine::Json GameRun::SaveFile() const {
     std::stringstream ss;
     ss << in.rdbuf();
     return Engine::Json::parse(ss.str(), nullptr, false);
+}
+
+void GameRun::WriteSave(const std::function<void(HalvaneInteractive::Portico::SaveData&)>& edit) const {
+    using HalvaneInteractive::Portico::PTK_SaveSystem;
+    using HalvaneInteractive::Portico::SaveData;
+    const std::filesystem::path before = Engine::Storage::DataFolder();
+    Engine::Storage::SetDataFolder(dataDir);
+    SaveData::Instance = std::make_unique<SaveData>();
+    edit(*SaveData::Instance);
+    PTK_SaveSystem::SaveProgress();
+    SaveData::Instance.reset();
+    Engine::Storage::SetDataFolder(before);
 }

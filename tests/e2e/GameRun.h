@@ -1,9 +1,11 @@
 #pragma once
 // Runs the shadow-heist executable headless in a fresh data folder and reads back its trace.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Portico/SaveData.h"
 #include "engine/Content/Json.h"
 
 struct GameRun {
@@ -21,4 +23,6 @@ struct GameRun {
     std::vector<Engine::Json> Events(const std::string& name) const;
     // The save file's JSON (discarded when absent).
     Engine::Json SaveFile() const;
+    // Writes a valid save file (the kit's own digest) of fresh progress changed by `edit`.
+    void WriteSave(const std::function<void(HalvaneInteractive::Portico::SaveData&)>& edit) const;
 };

@@ -1,4 +1,4 @@
-#include "tests/content/PatientPlayer.h"
+#include "app/autoplay/PatientPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/PhysicsScene/Physics.h"
 #include "game/PathPoinstHandle.h"
 
-namespace ContentTest {
+namespace Autoplay {
 
 namespace {
 float CircleBoxDistance(float x, float z, Engine::Vector3 lo, Engine::Vector3 hi) {
@@ -131,4 +131,4 @@ bool PatientPlayer::AnyGuardSeesThePlayer() const {
     return false;
 }
 
-}  // namespace ContentTest
+}  // namespace Autoplay

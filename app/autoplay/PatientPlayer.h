@@ -1,5 +1,5 @@
 #pragma once
-// A scripted player for the shipped levels, the same rules as the level script's walks
+// The patient autoplay player, the same rules as the level script's walks
 // (tools/levels/playtest.py): it follows the path with the joystick held forward and, when
 // patient, holds still while the next stretch of path lies in a guard's view (widened by a
 // margin of caution) or near a guard's close range. Caught at the edge of a watched stretch that
@@ -12,7 +12,7 @@
 #include "game/FieldOfView.h"
 #include "game/FirstPersonController.h"
 
-namespace ContentTest {
+namespace Autoplay {
 
 class PatientPlayer {
 public:
@@ -57,4 +57,4 @@ private:
     std::vector<Point> stretch;
 };
 
-}  // namespace ContentTest
+}  // namespace Autoplay

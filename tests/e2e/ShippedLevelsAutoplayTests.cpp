@@ -1,0 +1,58 @@
+// The autoplay bot over the shipped levels, through the real executable: the patient bot wins
+// them all in one headless run, and the reckless one loses to guards and to blades.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameRun.h"
+
+TEST(ShippedLevelsAutoplayTest, ThePatientBotWinsEveryShippedLevelInOneRun) {
+    GameRun game;
+    ASSERT_TRUE(game.Run({"--autoplay", "--levels", "5", "--seconds", "900"}));
+    EXPECT_EQ(game.exitCode, 0);
+    auto starts = game.Events("run_start");
+    auto wins = game.Events("win");
+    EXPECT_TRUE(game.Events("loss").empty()) << game.stdoutText;
+    ASSERT_EQ(starts.size(), 5u) << game.stdoutText;
+    ASSERT_EQ(wins.size(), 5u) << game.stdoutText;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(starts[i]["level"], i + 1);
+        EXPECT_EQ(wins[i]["level"], i + 1);
+    }
+    // The patient bot is never even seen: no guard turns alert.
+    EXPECT_TRUE(game.Events("guard").empty()) << game.Events("guard").front().dump();
+    EXPECT_EQ(game.SaveFile()["Level"], 6);
+}
+
+struct RecklessCase {
+    int level;
+    const char* cause;
+};
+
+class RecklessAutoplayTest : public ::testing::TestWithParam<RecklessCase> {};
+
+// Level 1 has a guard over the path before any trap; level 2 opens with a blade trap that the
+// path walks round and a straight walk does not.
+TEST_P(RecklessAutoplayTest, TheRecklessBotLosesTheLevelToItsFirstDanger) {
+    GameRun game;
+    game.WriteSave([](auto& save) { save.Level = GetParam().level; });
+    ASSERT_TRUE(game.Run({"--autoplay=reckless", "--levels", "2", "--seconds", "300"}));
+    EXPECT_EQ(game.exitCode, 0);
+    auto losses = game.Events("loss");
+    ASSERT_EQ(losses.size(), 2u) << game.stdoutText;
+    EXPECT_TRUE(game.Events("win").empty());
+    for (auto& loss : losses) {
+        EXPECT_EQ(loss["level"], GetParam().level);
+        EXPECT_EQ(loss["cause"], GetParam().cause);
+    }
+    EXPECT_NE(game.stdoutText.find(std::string("lost to ") + GetParam().cause), std::string::npos) << game.stdoutText;
+    if (std::string(GetParam().cause) == "guard") {
+        bool busting = false;
+        for (auto& e : game.Events("guard")) busting = busting || e["state"] == "busting";
+        EXPECT_TRUE(busting) << "a guard's bust ends the run";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RecklessAutoplayTest,
+                         ::testing::Values(RecklessCase{1, "guard"}, RecklessCase{2, "blades"}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
