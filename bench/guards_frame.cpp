@@ -5,7 +5,7 @@
 // (the player's own look-ahead is not timed); the guard hall of the guard tests (eight patrolling
 // guards, walls, crates, the player hidden in a closed corner and walking into its walls); and
 // the frame-cost sweep, one big room with 1, 8, 32 and 128 guards among pillars. Counts heap
-// allocations per frame by replacing global operator new and Bullet's allocator hooks.
+// allocations per frame of the benchmark thread (global operator new and Bullet's allocator).
 //
 //   bench_guards_frame                  # prints the split and ratios, then the benchmarks
 //   bench_guards_frame --skip-summary   # the benchmarks only (for profiling one of them)
@@ -13,18 +13,16 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "Portico/SaveData.h"
 #include "app/autoplay/PatientPlayer.h"
+#include "bench/BenchAllocations.h"
 #include "engine/Content/ContentLoader.h"
 #include "engine/Content/Template.h"
 #include "engine/PhysicsScene/CharacterController.h"
@@ -41,36 +39,8 @@
 #include "plugins/Waypoints/WaypointFollower.h"
 
 namespace {
-
-std::atomic<uint64_t> newCount{0};
-std::atomic<uint64_t> bulletCount{0};
-
-uint64_t Allocations() { return newCount.load(std::memory_order_relaxed) + bulletCount.load(std::memory_order_relaxed); }
-
-void* CountedMalloc(std::size_t n) {
-    newCount.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* BulletAlloc(size_t n) {
-    bulletCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void BulletFree(void* p) { std::free(p); }
-
+uint64_t Allocations() { return BenchAllocations::Count(); }
 }  // namespace
-
-void* operator new(std::size_t n) { return CountedMalloc(n); }
-void* operator new[](std::size_t n) { return CountedMalloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    newCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -532,7 +502,7 @@ BENCHMARK(BM_BigRoomFrame)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    BenchAllocations::Install();
     if (argc > 1 && std::string(argv[1]) == "--skip-summary") {
         argv[1] = argv[0];
         --argc;

@@ -1,55 +1,24 @@
 // The physics layer's hot queries against bare Bullet: RayCast versus btCollisionWorld::rayTest on
 // the same rays in a world of 200 rotated boxes, 30 spheres and 30 capsules; OverlapSphere; the
-// character capsule's Move; a Step with bodies and triggers. Counts heap allocations per call by
-// replacing global operator new and Bullet's allocator hooks.
+// character capsule's Move; a Step with bodies and triggers. Counts the benchmark thread's heap
+// allocations per call (global operator new and Bullet's allocator).
 //
 //   bench_physics_raycast                     # prints agreement, ratio, then the benchmarks
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "bench/BenchAllocations.h"
 #include "engine/Physics/PhysicsWorld.h"
 
 namespace {
-
-std::atomic<uint64_t> newCount{0};
-std::atomic<uint64_t> bulletCount{0};
-
-uint64_t Allocations() { return newCount.load(std::memory_order_relaxed) + bulletCount.load(std::memory_order_relaxed); }
-
-void* CountedMalloc(std::size_t n) {
-    newCount.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
-void* BulletAlloc(size_t n) {
-    bulletCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void BulletFree(void* p) { std::free(p); }
-
+uint64_t Allocations() { return BenchAllocations::Count(); }
 }  // namespace
-
-void* operator new(std::size_t n) { return CountedMalloc(n); }
-void* operator new[](std::size_t n) { return CountedMalloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    newCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -447,7 +416,7 @@ BENCHMARK(BM_StepWithBodiesAndTriggers);
 }  // namespace
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    BenchAllocations::Install();
     Compare(TheScene(), "sparse (cube of side 80)");
     Compare(DenseScene(), "dense (cube of side 30)");
     benchmark::Initialize(&argc, argv);

@@ -1,41 +1,8 @@
-// Animators and particle systems allocate nothing per frame once warm. This file replaces the
-// global operator new of the test program to count allocations made on the testing thread.
+// Animators and particle systems allocate nothing per frame once warm.
 #include "AnimationTestSupport.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/Animation/ParticleSystem.h"
-
-namespace {
-std::atomic<int> allocations{0};
-thread_local bool counting = false;
-
-void* Allocate(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-// The library's temporary buffers use the non-throwing forms; they must pair with the free below.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "engine/Testing/AllocationCounter.h"
 
 using namespace AnimationTest;
 
@@ -72,7 +39,7 @@ TEST_F(AnimationAllocation, AnimatorsAndParticleSystemsAllocateNothingPerFrameOn
     walker->SetBool("Walking", false);
     engine.StepFrames(2);
 
-    counting = true;
+    Engine::AllocationCounter counter;
     for (int frame = 0; frame < 300; ++frame) {
         if (frame % 150 == 0) fader->SetTrigger("FadeOut");
         walker->SetBool("Walking", frame % 40 < 20);
@@ -83,9 +50,8 @@ TEST_F(AnimationAllocation, AnimatorsAndParticleSystemsAllocateNothingPerFrameOn
         (void)walker->IsInState(0, "Walk");
         engine.StepFrames(1);
     }
-    counting = false;
 
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(counter.Count(), 0u);
     EXPECT_EQ(fader->GetComponent<TestFadeEvents>()->completed, 3) << "the loop did exercise the events";
     EXPECT_GT(sparks->ParticleCount(), 0);
 }

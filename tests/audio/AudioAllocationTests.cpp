@@ -1,30 +1,8 @@
-// The mixing path and the per-frame calls allocate nothing once warm. This file replaces the
-// global operator new of the test program to count allocations made on the testing thread.
+// The mixing path and the per-frame calls allocate nothing once warm.
 #include "AudioTestSupport.h"
 
 #include "engine/Audio/AudioVoice.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<int> allocations{0};
-thread_local bool counting = false;
-
-void* Allocate(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "engine/Testing/AllocationCounter.h"
 
 using namespace Engine;
 using namespace AudioTest;
@@ -51,7 +29,7 @@ TEST_F(AudioAllocation, MixingAndPerFrameVoiceCallsAllocateNothingOnceWarm) {
     Audio::Render(buffer);
     RunFrames(1);
 
-    counting = true;
+    Engine::AllocationCounter counter;
     for (int frame = 0; frame < 200; ++frame) {
         Audio::Render(buffer);
         RunFrames(1);
@@ -64,7 +42,6 @@ TEST_F(AudioAllocation, MixingAndPerFrameVoiceCallsAllocateNothingOnceWarm) {
         (void)musicVoice.IsPlaying();
         (void)musicVoice.Time();
     }
-    counting = false;
 
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(counter.Count(), 0u);
 }

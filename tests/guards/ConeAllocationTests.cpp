@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "engine/PhysicsScene/Physics.h"
-#include "tests/guards/AllocationCounter.h"
+#include "engine/Testing/AllocationCounter.h"
 #include "tests/guards/GuardTestSupport.h"
 
+using Engine::AllocationCounter;
 using Engine::Vector3;
 
 namespace GuardTest {

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "InterfaceTestSupport.h"
 #include "engine/Graphics/Camera.h"
 #include "engine/Graphics/Graphics.h"
@@ -16,37 +12,14 @@
 #include "engine/Interface/Slider.h"
 #include "engine/Interface/Text.h"
 #include "engine/Render/Renderer.h"
+#include "engine/Testing/AllocationCounter.h"
 #include "engine/Testing/TestEngine.h"
-
-// Counts heap allocations of this test program while `counting` is on.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 using namespace Engine::UI;
 using namespace Engine::UI::TestSupport;
 
 namespace {
-long CountAllocations(const std::function<void()>& work) {
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations.load();
-}
 }  // namespace
 
 TEST(FrameAllocationTest, BuildingDrawingAndHitTestingAFrameAllocateNothingOnceWarm) {
@@ -101,8 +74,8 @@ TEST(FrameAllocationTest, BuildingDrawingAndHitTestingAFrameAllocateNothingOnceW
         renderer.EndFrame();
     };
     for (int i = 0; i < 30; ++i) frame();  // warm: buffers grown, glyph atlases baked
-    EXPECT_EQ(CountAllocations([&] {
+    EXPECT_EQ(AllocationCounter::During([&] {
                   for (int i = 0; i < 10; ++i) frame();
               }),
-              0);
+              0u);
 }

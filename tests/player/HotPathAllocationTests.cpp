@@ -3,10 +3,11 @@
 #include "engine/Scene/GameObject.h"
 #include "game/FirstPersonController.h"
 #include "plugins/TouchInput/TouchControls.h"
-#include "tests/player/AllocationCounter.h"
+#include "engine/Testing/AllocationCounter.h"
 #include "tests/player/PlayerTestSupport.h"
 
 using namespace PlayerTest;
+using Engine::AllocationCounter;
 using Engine::GameObject;
 
 namespace {

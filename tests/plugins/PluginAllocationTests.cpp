@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <new>
 
 #include "engine/Graphics/Camera.h"
+#include "engine/Testing/AllocationCounter.h"
 #include "engine/Input/Input.h"
 #include "engine/Interface/EventSystem.h"
 #include "engine/Scene/GameObject.h"
@@ -21,43 +18,11 @@
 #include "plugins/TouchInput/TouchJoystick.h"
 #include "tests/plugins/PluginTestSupport.h"
 
-// Counts heap allocations of this test program while `counting` is on.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-// The no-throw forms too, so every block the deletes below free came from malloc.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
+using Engine::AllocationCounter;
 using Engine::GameObject;
 using Engine::TouchPhase;
 
 namespace {
-
-long CountAllocations(const std::function<void()>& work) {
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations.load();
-}
 
 class Rig final : public Engine::Component, public TouchInput::AxesReceiver {
 public:
@@ -111,7 +76,7 @@ TEST(PluginAllocationTest, SteeringJumpingBobbingAndAnOpenDialogAllocateNothingP
     ASSERT_TRUE(rig->fovKick.OriginalFov() > 0);
 
     queueCircle(120, 60);
-    EXPECT_EQ(CountAllocations([&] { engine.StepFrames(120); }), 0);
+    EXPECT_EQ(AllocationCounter::During([&] { engine.StepFrames(120); }), 0u);
     EXPECT_GT(std::fabs(rig->x) + std::fabs(rig->y), 0.1f);
 
     // Then a dialog comes up over the game (the stick lets go under it) while a key steers.
@@ -120,7 +85,7 @@ TEST(PluginAllocationTest, SteeringJumpingBobbingAndAnOpenDialogAllocateNothingP
     Engine::Input::InjectKey(Engine::Key::W, true);
     engine.StepFrames(10);
     ASSERT_TRUE(NativeServices::NativeDialogs::IsOpen());
-    EXPECT_EQ(CountAllocations([&] { engine.StepFrames(120); }), 0);
+    EXPECT_EQ(AllocationCounter::During([&] { engine.StepFrames(120); }), 0u);
     EXPECT_FLOAT_EQ(rig->y, 1.0f);
 }
 

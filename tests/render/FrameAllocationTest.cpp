@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "engine/Testing/AllocationCounter.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Mesh.h"
 #include "engine/Render/Primitives.h"
@@ -14,7 +14,7 @@
 #include "engine/UI/Font.h"
 
 using namespace Engine;
-using RenderTesting::AllocationCounter;
+using Engine::AllocationCounter;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "engine/Testing/AllocationCounter.h"
 #include "DisplayEnvironment.h"
 #include "engine/Backend/GraphicsDevice.h"
 #include "engine/Backend/Window.h"
@@ -273,7 +273,7 @@ TEST_F(RenderingTest, WarmFramesThroughTheGraphicsDeviceAllocateNothing) {
     for (int n = 0; n < 3; ++n) frame(n);
     size_t count = 0;
     {
-        RenderTesting::AllocationCounter counter;
+        Engine::AllocationCounter counter;
         for (int n = 3; n < 13; ++n) frame(n);
         count = counter.Count();
     }

@@ -14,7 +14,7 @@
 #include "engine/Testing/TestEngine.h"
 #include "engine/Time/Time.h"
 #include "game/BladesHandle.h"
-#include "tests/weapons/AllocationCounter.h"
+#include "engine/Testing/AllocationCounter.h"
 #include "tests/weapons/WeaponsTestSupport.h"
 
 using Engine::GameObject;
@@ -259,7 +259,7 @@ TEST_F(ShippedBladesTest, TheSawsSinkForTheLoweredPhaseAndRiseForTheRaisedOneWhi
 
 TEST_F(ShippedBladesTest, ARunningTrapAllocatesNothingPerFrameOnceWarm) {
     engine.StepSeconds(5);  // the queue has reached its largest size
-    WeaponsTest::AllocationCounter counter;
+    Engine::AllocationCounter counter;
     engine.StepSeconds(2);
     EXPECT_EQ(counter.Count(), 0u);
 }
