@@ -114,7 +114,14 @@ void Graphics::BuildFrame(Renderer& renderer, int width, int height) {
         for (; j > 0 && s.cameras[j - 1]->Depth() > c->Depth(); --j) s.cameras[j] = s.cameras[j - 1];
         s.cameras[j] = c;
     }
-    for (Camera* camera : s.cameras) renderer.AddCamera(camera->View());
+    // Every camera covers the whole screen, so one that clears the colour hides all drawn before
+    // it: drawing those would be wasted (the menu's camera under the player's during a run).
+    size_t first = 0;
+    for (size_t i = 0; i < s.cameras.size(); ++i) {
+        const CameraClear clear = s.cameras[i]->ClearFlags();
+        if (clear == CameraClear::Sky || clear == CameraClear::SolidColor) first = i;
+    }
+    for (size_t i = first; i < s.cameras.size(); ++i) renderer.AddCamera(s.cameras[i]->View());
 
     for (MeshRenderer* r : MeshRenderer::AllRenderers()) {
         const Mesh* mesh = r->GetMesh();

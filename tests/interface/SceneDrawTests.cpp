@@ -75,12 +75,13 @@ TEST(SceneDrawTest, ACameraAndMeshSceneBuildsTheExpectedDrawList) {
     EXPECT_EQ(ColorOf(renderer.Queue().Items()[renderer.Queue().Transparent()[1]]), (Color{0, 0, 1, 0.5f}));
 }
 
-TEST(SceneDrawTest, CamerasDrawByDepthAndTheFirstTaggedOneIsMain) {
+TEST(SceneDrawTest, CamerasDrawByDepthFromTheLastThatClearsTheScreenAndTheFirstTaggedOneIsMain) {
     TestEngine engine;
     GameObject* arms = MakeCamera("Arms", {0, 0, 0}, 5, false);
     arms->GetComponent<Camera>()->SetClearFlags(CameraClear::DepthOnly);
     GameObject* main = MakeCamera("Main", {0, 2, 0}, 0, true);
     GameObject* spare = MakeCamera("Spare", {0, 3, 0}, 1, true);
+    spare->GetComponent<Camera>()->SetClearFlags(CameraClear::DepthOnly);
     EXPECT_EQ(Camera::Main(), main->GetComponent<Camera>());
 
     Renderer renderer;
@@ -89,6 +90,16 @@ TEST(SceneDrawTest, CamerasDrawByDepthAndTheFirstTaggedOneIsMain) {
     EXPECT_FLOAT_EQ(renderer.Cameras()[0].Position().y, 2);
     EXPECT_FLOAT_EQ(renderer.Cameras()[1].Position().y, 3);
     EXPECT_EQ(renderer.Cameras()[2].clear, CameraClear::DepthOnly);
+
+    // A later camera that clears the colour hides the earlier ones; they are not drawn at all.
+    for (CameraClear clear : {CameraClear::Sky, CameraClear::SolidColor}) {
+        spare->GetComponent<Camera>()->SetClearFlags(clear);
+        Renderer covered;
+        Graphics::BuildFrame(covered, 640, 480);
+        ASSERT_EQ(covered.Cameras().size(), 2u);
+        EXPECT_FLOAT_EQ(covered.Cameras()[0].Position().y, 3);
+        EXPECT_EQ(covered.Cameras()[1].clear, CameraClear::DepthOnly);
+    }
 
     main->GetComponent<Camera>()->SetEnabled(false);
     EXPECT_EQ(Camera::Main(), spare->GetComponent<Camera>());
