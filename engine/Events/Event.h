@@ -10,9 +10,13 @@
 // (the most recent). Raise calls a snapshot of the list taken when it starts, in subscription
 // order, so handlers may add or remove subscriptions (their own included) while being raised.
 // Handlers bound to an engine Object (a component) are skipped once that object is destroyed.
+//
+// The list is immutable and shared: Add and Remove build a new one, so the snapshot Raise takes
+// is a reference count, not a copy, and raising allocates nothing.
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -27,42 +31,38 @@ public:
 
     template <class C, class M>
     void Add(C* target, M method) {
-        subs.push_back(MakeBound(target, method));
+        Append(MakeBound(target, method));
     }
     template <class C, class M>
     void Remove(C* target, M method) {
         RemoveMatching(MakeBound(target, method));
     }
     // Free functions and static methods.
-    void Add(void (*fn)(Args...)) { subs.push_back(MakeFree(fn)); }
+    void Add(void (*fn)(Args...)) { Append(MakeFree(fn)); }
     void Remove(void (*fn)(Args...)) { RemoveMatching(MakeFree(fn)); }
     // Anonymous handlers: the returned key removes it with RemoveKey.
     int AddFunction(Function fn) {
         Sub s;
         s.fn = std::move(fn);
         s.key = ++lastKey;
-        subs.push_back(std::move(s));
+        Append(std::move(s));
         return lastKey;
     }
     void RemoveKey(int key) {
-        for (size_t i = subs.size(); i-- > 0;)
-            if (subs[i].key == key) {
-                subs.erase(subs.begin() + static_cast<long>(i));
-                return;
-            }
+        RemoveLast([key](const Sub& s) { return s.key == key; });
     }
 
     void Raise(Args... args) const {
-        if (subs.empty()) return;
-        std::vector<Sub> snapshot = subs;
-        for (const Sub& s : snapshot) {
+        const std::shared_ptr<const List> snapshot = subs;
+        if (!snapshot) return;
+        for (const Sub& s : *snapshot) {
             if (s.guarded && !s.guard) continue;
             s.fn(args...);
         }
     }
-    size_t Count() const { return subs.size(); }
-    bool Empty() const { return subs.empty(); }
-    void Clear() { subs.clear(); }
+    size_t Count() const { return subs ? subs->size() : 0; }
+    bool Empty() const { return Count() == 0; }
+    void Clear() { subs.reset(); }
 
 private:
     struct Sub {
@@ -95,15 +95,33 @@ private:
         s.fn = fn;
         return s;
     }
-    void RemoveMatching(const Sub& probe) {
-        for (size_t i = subs.size(); i-- > 0;)
-            if (subs[i].Matches(probe)) {
-                subs.erase(subs.begin() + static_cast<long>(i));
+    using List = std::vector<Sub>;
+
+    void Append(Sub s) {
+        auto next = subs ? std::make_shared<List>(*subs) : std::make_shared<List>();
+        next->push_back(std::move(s));
+        subs = std::move(next);
+    }
+    template <class Pred>
+    void RemoveLast(Pred matches) {
+        if (!subs) return;
+        for (size_t i = subs->size(); i-- > 0;)
+            if (matches((*subs)[i])) {
+                if (subs->size() == 1) {
+                    subs.reset();
+                    return;
+                }
+                auto next = std::make_shared<List>(*subs);
+                next->erase(next->begin() + static_cast<long>(i));
+                subs = std::move(next);
                 return;
             }
     }
+    void RemoveMatching(const Sub& probe) {
+        RemoveLast([&probe](const Sub& s) { return s.Matches(probe); });
+    }
 
-    std::vector<Sub> subs;
+    std::shared_ptr<const List> subs;
     int lastKey = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/Events/Event.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/Testing/AllocationCounter.h"
 #include "engine/Testing/TestEngine.h"
 
 using namespace Engine;
@@ -90,4 +91,40 @@ TEST(EventTest, ArgumentsReachEveryHandler) {
     e.RemoveKey(key);
     e.Raise(1, "");
     EXPECT_EQ(sum, 8);
+}
+
+TEST(EventTest, RaisingAllocatesNothingAndARaiseInsideARaiseSeesTheNewList) {
+    std::vector<std::string> log;
+    log.reserve(16);
+    Event<> e;
+    Listener a{&log, "a"}, b{&log, "b"};
+    e.Add(&a, &Listener::Hear);
+    e.Add(&b, &Listener::Hear);
+    EXPECT_EQ(AllocationCounter::During([&] {
+                  for (int i = 0; i < 4; ++i) e.Raise();
+              }),
+              0u);
+    EXPECT_EQ(log.size(), 8u);
+
+    // A handler that removes another and raises again: the inner raise no longer calls it, the
+    // outer one still does (its snapshot was taken first).
+    log.clear();
+    Listener c{&log, "c"};
+    Event<> nested;
+    struct Remover {
+        Event<>* source;
+        Listener* victim;
+        bool done = false;
+        void Run() {
+            if (done) return;
+            done = true;
+            source->Remove(victim, &Listener::Hear);
+            source->Raise();
+        }
+    } remover{&nested, &c};
+    nested.Add(&remover, &Remover::Run);
+    nested.Add(&c, &Listener::Hear);
+    nested.Raise();
+    EXPECT_EQ(log, std::vector<std::string>{"c"}) << "only the outer raise reaches c";
+    EXPECT_EQ(nested.Count(), 1u);
 }
