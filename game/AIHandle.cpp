@@ -129,17 +129,9 @@ void AIHandle::HandleDeath() {
     if (Waypoints::WaypointFollower* path = AIPathRef.Get()) path->Pause();
     SetCollidersEnabled(false, false);
     if (FirstPersonController* player = PlayerRef.Get()) {
-        // A player engaged with another guard meanwhile keeps that engagement.
-        Engine::GameObject* engagedWith = player->AITarget.Get();
-        if (!engagedWith || engagedWith == PlayerLookTarget.Get()) {
-            // Released as by leaving the range: otherwise the rig would keep the engaged steering
-            // rate and its detection ray, which would strike at the next guard without a weapon.
-            player->RotateSpeed = ReleasedRotateSpeed;
-            player->InTargetRange = false;
-            player->AITarget.Reset();
-            player->DropWeapon();
-            player->StopCastingRay();
-        }
+        // Released as by leaving the range: otherwise the rig would keep the engaged steering rate
+        // and its detection ray, which would strike at the next guard without a weapon.
+        ReleasePlayer(*player);
     }
     TraceState("dead");
     SetEnabled(false);
@@ -234,18 +226,21 @@ void AIHandle::OnTriggerExit(Engine::Collider& other) {
     FirstPersonController* player = PlayerOf(other);
     if (!player) return;
     PlayerRef = player;
-    // Leaving one of two overlapping ranges must not disarm the player inside the other, whose
-    // entry has already been spent.
-    Engine::GameObject* engagedWith = player->AITarget.Get();
-    if (!engagedWith || engagedWith == PlayerLookTarget.Get()) {
-        player->RotateSpeed = ReleasedRotateSpeed;
-        player->InTargetRange = false;
-        player->AITarget.Reset();
-        player->DropWeapon();
-        player->StopCastingRay();
-    }
+    ReleasePlayer(*player);
     TriggerEnter = true;
     TriggerExit = false;
+}
+
+void AIHandle::ReleasePlayer(FirstPersonController& player) const {
+    // A player engaged with another guard meanwhile (leaving one of two overlapping ranges, whose
+    // other entry has already been spent) keeps that engagement.
+    Engine::GameObject* engagedWith = player.AITarget.Get();
+    if (engagedWith && engagedWith != PlayerLookTarget.Get()) return;
+    player.RotateSpeed = ReleasedRotateSpeed;
+    player.InTargetRange = false;
+    player.AITarget.Reset();
+    player.DropWeapon();
+    player.StopCastingRay();
 }
 
 FirstPersonController* AIHandle::PlayerOf(Engine::Collider& other) const {

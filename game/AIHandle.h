@@ -136,6 +136,8 @@ private:
     static void SetObjectActive(const Engine::Handle<Engine::GameObject>& object, bool on);
     Engine::GameObject* Gun(size_t index) const;
     void SetCollidersEnabled(bool box, bool sphere);
+    // Ends the player's engagement with this guard: steering rate, weapon and detection ray.
+    void ReleasePlayer(FirstPersonController& player) const;
     FirstPersonController* PlayerOf(Engine::Collider& other) const;
     void TraceState(const char* state) const;
 

@@ -10,6 +10,7 @@
 
 #include "Portico/GameManager.h"
 #include "Portico/SaveData.h"
+#include "app/autoplay/PatientPlayer.h"
 #include "engine/Animation/Animator.h"
 #include "engine/Content/Template.h"
 #include "engine/Resources/Resources.h"
@@ -19,7 +20,7 @@
 #include "game/AIHandle.h"
 #include "game/FirstPersonController.h"
 #include "plugins/TouchInput/TouchControls.h"
-#include "app/autoplay/PatientPlayer.h"
+#include "tests/support/OutcomeRecorder.h"
 
 using Engine::GameObject;
 using HalvaneInteractive::Portico::SaveData;
@@ -28,15 +29,7 @@ namespace {
 
 constexpr double TimeLimit = 150.0;
 
-// Registered as the gameplay controller; records "win" and "loss" in call order.
-class OutcomeRecorder : public Engine::Component, public IGameplayController {
-public:
-    std::vector<std::string> calls;
-    void UpdateScore() override {}
-    void GameWin() override { calls.push_back("win"); }
-    void GameLoose() override { calls.push_back("loss"); }
-    void OverrideRewardsValue(int) override {}
-};
+using TestSupport::OutcomeRecorder;
 
 // The shipped rig and the spawner's level `number`, with a recorder as the gameplay controller.
 class LevelRun : public ::testing::Test {

@@ -45,10 +45,10 @@ TEST_F(GuardBustTest, APlayerKeptInViewForTheBustDelayIsBustedOnceAndTheRunLost)
     EXPECT_EQ(guard->GetComponent<Engine::Animator>()->GetLayerWeight(AIHandle::AlertLayer), 1.0f);
 
     StepUntilTime(start + 2.0 - 2 * Step);
-    EXPECT_EQ(gc->losses, 0) << "not before the delay";
+    EXPECT_EQ(gc->Losses(), 0) << "not before the delay";
     StepUntilTime(start + 2.0 + 2 * Step);
-    ASSERT_EQ(gc->losses, 1);
-    EXPECT_NEAR(gc->lossTime, start + 2.0, Step + 1e-6);
+    ASSERT_EQ(gc->Losses(), 1);
+    EXPECT_NEAR(gc->FirstLossTime(), start + 2.0, Step + 1e-6);
     EXPECT_EQ(events.Count("busting"), 1);
     EXPECT_TRUE(AnimatorBool(*guard, "Bust"));
     EXPECT_TRUE(Shown(2));
@@ -62,7 +62,7 @@ TEST_F(GuardBustTest, APlayerKeptInViewForTheBustDelayIsBustedOnceAndTheRunLost)
     engine.StepSeconds(0.5);
     MoveTarget(InView);
     engine.StepSeconds(5);
-    EXPECT_EQ(gc->losses, 1);
+    EXPECT_EQ(gc->Losses(), 1);
     EXPECT_EQ(events.Count("busting"), 1);
     EXPECT_FALSE(guard->Guns[0]->ActiveSelf()) << "the patrol gun stays away once the bust gun is out";
 }
@@ -91,18 +91,18 @@ TEST_P(GuardCountdownTest, TheCountdownThatEndsWhileThePlayerIsSeenBusts) {
     StepUntilTime(start + 6.0);
 
     if (c.bustingSighting == 0) {
-        EXPECT_EQ(gc->losses, 0);
+        EXPECT_EQ(gc->Losses(), 0);
         EXPECT_EQ(events.Count("busting"), 0);
         EXPECT_FALSE(AnimatorBool(*guard, "Bust"));
         EXPECT_TRUE(guard->BustPlayer);
         return;
     }
-    ASSERT_EQ(gc->losses, 1);
+    ASSERT_EQ(gc->Losses(), 1);
     std::vector<double> sightings;
     for (const GuardEvent& e : events.All())
         if (e.state == "alerted") sightings.push_back(e.time);
     ASSERT_GE(sightings.size(), static_cast<size_t>(c.bustingSighting));
-    EXPECT_NEAR(gc->lossTime, sightings[static_cast<size_t>(c.bustingSighting - 1)] + 2.0, Step + 1e-6);
+    EXPECT_NEAR(gc->FirstLossTime(), sightings[static_cast<size_t>(c.bustingSighting - 1)] + 2.0, Step + 1e-6);
     EXPECT_EQ(events.Count("busting"), 1);
 }
 
@@ -119,10 +119,10 @@ TEST_F(GuardBustTest, PausingTheGameHoldsTheBustCountdown) {
     StepUntilTime(start + 1.0);
     Engine::Time::SetTimeScale(0);
     engine.StepSeconds(5);
-    EXPECT_EQ(gc->losses, 0);
+    EXPECT_EQ(gc->Losses(), 0);
     Engine::Time::SetTimeScale(1);
     StepUntilTime(start + 2.0 + 2 * Step);
-    EXPECT_EQ(gc->losses, 1);
+    EXPECT_EQ(gc->Losses(), 1);
 }
 
 TEST_F(GuardBustTest, ALostTargetLeavesTheGuardIdleUntilItsLookAroundEndsThenCalm) {
@@ -139,7 +139,7 @@ TEST_F(GuardBustTest, ALostTargetLeavesTheGuardIdleUntilItsLookAroundEndsThenCal
     ASSERT_TRUE(engine.StepUntil([&] { return Shown(0); }, 5.0));
     EXPECT_FALSE(Shown(1));
     EXPECT_EQ(guard->MoodIndex, AIHandle::CalmMood);
-    EXPECT_EQ(gc->losses, 0);
+    EXPECT_EQ(gc->Losses(), 0);
 }
 
 TEST_F(GuardBustTest, TheLookAroundEndingWhileThePlayerIsSeenAgainChangesNothing) {

@@ -121,14 +121,14 @@ TEST_F(GuardEngagementTest, KillingAnAlertedGuardHidesItsConeAndReleasesThePlaye
     // The countdown of the sighting ends on a dead guard, and the mood refresh never brings an
     // icon back over the body.
     engine.StepSeconds(6);
-    EXPECT_EQ(gc->losses, 0);
+    EXPECT_EQ(gc->Losses(), 0);
     EXPECT_EQ(events.Count("busting"), 0);
     for (const auto& icon : guard->MoodEmojies) EXPECT_FALSE(icon->ActiveInHierarchy());
 }
 
 TEST_F(GuardEngagementTest, ABustingGuardIsNotKilled) {
     PlaceRig({0, 0, 1.8f});
-    ASSERT_TRUE(engine.StepUntil([&] { return gc->losses > 0; }, 3.0));
+    ASSERT_TRUE(engine.StepUntil([&] { return gc->Losses() > 0; }, 3.0));
     auto* death = guard->GetComponent<AIDeathHandle>();
     death->AIDeathCall();  // the strike checks "Bust" first; the guard does too
     engine.StepFrames(2);

@@ -49,7 +49,7 @@ TEST_F(GuardHallTest, GuardsPlacedWithOverridesPatrolTheirRoutesAndDoNotSeeThrou
         EXPECT_FALSE(guards[i]->AIPathRef->IsPaused());
     }
     EXPECT_EQ(events.Count("alerted"), 0) << "the corner is closed";
-    EXPECT_EQ(gc->losses, 0);
+    EXPECT_EQ(gc->Losses(), 0);
     for (const Engine::LogLine& line : engine.Logs())
         EXPECT_NE(line.level, Engine::LogLevel::Warning) << line.text;
 }
@@ -60,7 +60,7 @@ TEST_F(GuardHallTest, APlayerWhoWalksIntoAConeIsBustedByThatGuard) {
     Engine::Transform& eye = guard->FieldofView->GetTransform();
     const Vector3 inFront = eye.Position() + eye.Forward() * 4.0f;  // seen, out of the close range
     player->GetTransform().SetPosition({inFront.x, RigHeight + 0.01f, inFront.z});
-    ASSERT_TRUE(engine.StepUntil([&] { return gc->losses > 0; }, 3.0));
+    ASSERT_TRUE(engine.StepUntil([&] { return gc->Losses() > 0; }, 3.0));
     ASSERT_EQ(events.Count("busting"), 1);
     EXPECT_EQ(events.All().back().name, guard->GetGameObject().Name());
     EXPECT_TRUE(guard->AIPathRef->IsPaused());
@@ -82,7 +82,7 @@ TEST_F(GuardHallTest, APlayerWhoStealsUpBehindAGuardStrikesItDownAndIsReleased) 
     EXPECT_FALSE(player->AITarget);
     EXPECT_FALSE(guard->FieldofView->ActiveSelf());
     engine.StepSeconds(3);
-    EXPECT_EQ(gc->losses, 0);
+    EXPECT_EQ(gc->Losses(), 0);
 }
 
 }  // namespace

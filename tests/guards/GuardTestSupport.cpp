@@ -9,10 +9,6 @@
 
 namespace GuardTest {
 
-void LossRecorder::GameLoose() {
-    if (losses++ == 0) lossTime = Engine::Time::TimeSinceStart();
-}
-
 GuardEvents::GuardEvents() {
     observer = Engine::Trace::AddObserver([this](const std::string& event, const Engine::Json& fields) {
         if (event != "guard") return;

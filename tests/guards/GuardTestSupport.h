@@ -17,6 +17,7 @@
 #include "game/AIHandle.h"
 #include "game/FieldOfView.h"
 #include "game/FirstPersonController.h"
+#include "tests/support/OutcomeRecorder.h"
 
 namespace GuardTest {
 
@@ -29,22 +30,7 @@ inline constexpr int PlayerLayer = 8;
 // Height of the player rig's origin above the floor (its capsule's centre).
 inline constexpr float RigHeight = 0.95f;
 
-// Stands in for the kit's gameplay controller: records GameLoose with its game time.
-class LossRecorder final : public Engine::Component, public IGameplayController {
-public:
-    // GameLoose calls so far.
-    int losses = 0;
-    // Game time of the first GameLoose; -1 before it.
-    double lossTime = -1;
-    // Ignored.
-    void UpdateScore() override {}
-    // Ignored.
-    void GameWin() override {}
-    // Counts the loss (and times the first).
-    void GameLoose() override;
-    // Ignored.
-    void OverrideRewardsValue(int) override {}
-};
+using LossRecorder = TestSupport::OutcomeRecorder;
 
 // One "guard" trace event.
 struct GuardEvent {

@@ -9,17 +9,6 @@
 
 namespace LevelTest {
 
-RecordingGameplay& RecordingGameplay::Install() {
-    auto* recorder = Engine::GameObject::Create("Gameplay")->AddComponent<RecordingGameplay>();
-    GameManager::Instance().InitializeGC();
-    EXPECT_EQ(GameManager::Instance().Controller(), recorder);
-    return *recorder;
-}
-
-int RecordingGameplay::Wins() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "win")); }
-
-int RecordingGameplay::Losses() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "loss")); }
-
 Engine::GameObject* Build(const std::string& path, Engine::Vector3 position) {
     auto t = Engine::Resources::Load<Engine::Template>(path);
     EXPECT_TRUE(t) << path;

@@ -4,34 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "Portico/GameManager.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Testing/TestEngine.h"
+#include "tests/support/OutcomeRecorder.h"
 
 namespace LevelTest {
 
-// Registered as the game manager's gameplay controller; records "win" and "loss" in call order.
-class RecordingGameplay : public Engine::Component, public IGameplayController {
-public:
-    std::vector<std::string> calls;
-
-    // Creates one on a new root object and registers it with the game manager.
-    static RecordingGameplay& Install();
-
-    // Number of GameWin calls so far.
-    int Wins() const;
-    // Number of GameLoose calls so far.
-    int Losses() const;
-    // Not recorded.
-    void UpdateScore() override {}
-    // Records "win".
-    void GameWin() override { calls.push_back("win"); }
-    // Records "loss".
-    void GameLoose() override { calls.push_back("loss"); }
-    // Not recorded.
-    void OverrideRewardsValue(int) override {}
-};
+using RecordingGameplay = TestSupport::OutcomeRecorder;
 
 // Instantiates the template at `path` (resource path) at `position`; fails the test when it
 // does not build.

@@ -12,6 +12,7 @@
 #include "engine/Scene/GameObject.h"
 #include "game/AIHandle.h"
 #include "game/FirstPersonController.h"
+#include "tests/support/OutcomeRecorder.h"
 #include "tests/weapons/WeaponsTestSupport.h"
 
 using namespace WeaponsTest;
@@ -19,15 +20,7 @@ using Engine::GameObject;
 
 namespace {
 
-// Records the outcomes the guard reports, as the gameplay controller would receive them.
-class OutcomeRecorder : public Engine::Component, public IGameplayController {
-public:
-    std::vector<std::string> calls;
-    void UpdateScore() override {}
-    void GameWin() override { calls.push_back("win"); }
-    void GameLoose() override { calls.push_back("loss"); }
-    void OverrideRewardsValue(int) override {}
-};
+using TestSupport::OutcomeRecorder;
 
 class ShippedGuardStrikeTest : public RigFixture {
 protected:
