@@ -68,6 +68,8 @@ void FadeSystem::LoadScene(GameObject* hide, GameObject* show) {
     Request();
 }
 
+void FadeSystem::LoadScene() { LoadScene(std::string()); }
+
 void FadeSystem::Request() {
     OnSceneLoaded.Add(this, &FadeSystem::CompleteTransition);
     // Without an overlay nothing would ever report full cover and the request would hang

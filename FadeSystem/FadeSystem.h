@@ -6,6 +6,7 @@
 //
 //   FadeSystem::Instance()->LoadScene("GamePlay");        // out, load, in
 //   FadeSystem::Instance()->LoadScene(menuPanel, gamePanel);  // out, swap the two, in
+//   FadeSystem::Instance()->LoadScene();                  // out, in
 //
 // Main thread only; the change runs inside the overlay's animation event.
 #include <string>
@@ -48,6 +49,9 @@ public:
     // Fades out, deactivates `hide` then activates `show` at full cover (either may be null,
     // both may be the same object), fades in.
     void LoadScene(Engine::GameObject* hide, Engine::GameObject* show);
+    // Fades out and at full cover straight back in, loading nothing; like any request it applies
+    // the recorded object pair again. A change made while the screen is covered hides behind it.
+    void LoadScene();
 
     // A duplicate destroys its own object; the first one registers, builds its overlay and
     // survives scene loads.

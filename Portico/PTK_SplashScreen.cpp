@@ -2,6 +2,7 @@
 
 #include "FadeSystem/FadeSystem.h"
 #include "Portico/GameManager.h"
+#include "Portico/PTK_LoadingScreen.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/Scenes.h"
 #include "engine/Content/TypeRegistry.h"
@@ -15,7 +16,7 @@ using HalvaneInteractive::Portico::SoundType;
 HS_REGISTER_COMPONENT(PTK_SplashScreen);
 
 void PTK_SplashScreen::DescribeFields(Engine::FieldList<PTK_SplashScreen>& f) {
-    f.Field("WaitTime", &PTK_SplashScreen::WaitTime);
+    f.Field("WaitTime", &PTK_SplashScreen::WaitTime).Field("UseLoadingScreen", &PTK_SplashScreen::UseLoadingScreen);
 }
 
 void PTK_SplashScreen::Start() {
@@ -36,6 +37,10 @@ Engine::Routine PTK_SplashScreen::StartGame() {
 }
 
 void PTK_SplashScreen::LoadNextScene() {
+    if (UseLoadingScreen) {
+        PTK_LoadingScreen::LoadThroughLoadingScreen(Scenes::GamePlay);
+        return;
+    }
     const std::string next = SceneName(Scenes::GamePlay);
     if (FadeSystem* fade = FadeSystem::Instance()) {
         fade->LoadScene(next);

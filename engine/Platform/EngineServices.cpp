@@ -3,6 +3,7 @@
 #include "engine/Core/FrameHooks.h"
 #include "engine/Platform/Application.h"
 #include "engine/Platform/Random.h"
+#include "engine/Platform/WallClock.h"
 #include "engine/Storage/PlayerPrefs.h"
 #include "engine/Storage/Storage.h"
 #include "engine/Web/WebRequest.h"
@@ -27,6 +28,7 @@ void EngineServices::Reset() {
     Storage::Reset();
     Application::Reset();
     Random::Reset();
+    WallClock::Reset();
 }
 
 }  // namespace Engine

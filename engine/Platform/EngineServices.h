@@ -10,7 +10,8 @@ public:
     // Registers the frame hooks; calling it again replaces the earlier ones.
     static void Install();
     // What the Reset hook runs: aborts web requests and clears Storage's folder and hook,
-    // PlayerPrefs' loaded values, Application's records and settings and the shared Random.
+    // PlayerPrefs' loaded values, Application's records and settings, the shared Random and
+    // the wall clock's source.
     static void Reset();
 };
 

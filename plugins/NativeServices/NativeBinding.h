@@ -5,16 +5,18 @@
 //   NativeBinding::UI()          alerts with one or several buttons, the popover anchor
 //   NativeBinding::Sharing()     the share sheet
 //   NativeBinding::RateMyApp()   the rating prompt and its rate-us-pressed event
+//   NativeBinding::Notifications()  local notifications, their schedule and events
+//   NativeBinding::GameServices()   the game-services settings with the leaderboard list
 //
 // Dialogs are shown and answered through NativeDialogs (modal overlays; answered by code in
 // tests and by the auto-answer policy in headless bot runs); completions arrive on a later
-// frame. Local notifications and the game-services settings join as further services here
-// (a NotificationService() whose schedule persists in the data folder, a GameServices() with
-// its leaderboard list), sharing the recording and the reset.
+// frame. The notification schedule persists in the data folder across runs.
 //
 // Main thread only.
 #include "plugins/Common/CallLog.h"
+#include "plugins/NativeServices/GameService.h"
 #include "plugins/NativeServices/NativeUI.h"
+#include "plugins/NativeServices/NotificationService.h"
 #include "plugins/NativeServices/RateMyAppService.h"
 #include "plugins/NativeServices/SharingService.h"
 
@@ -28,10 +30,17 @@ public:
     static SharingService& Sharing();
     // The rating prompt and its event; same lifetime (subscribers are dropped at engine stop).
     static RateMyAppService& RateMyApp();
+    // Local notifications; same lifetime (subscribers and the in-memory schedule are dropped at
+    // engine stop, the schedule file stays).
+    static NotificationService& Notifications();
+    // The game-services settings; same lifetime (reloaded after engine stop).
+    static GameService& GameServices();
 
     // What was asked of every service: ShowAlertDialogWithSingleButton, ShowAlertDialogWith-
     // MultipleButtons (detail: the title), SetPopoverPoint ("x y"), ShowView (the share text),
-    // AskForReviewNow. The dialogs themselves, with their answers: NativeDialogs::History().
+    // AskForReviewNow, CancelAllLocalNotifications, ClearNotifications, RegisterNotificationTypes
+    // (the bit set), ScheduleLocalNotification (the identifier), RegisterForRemoteNotifications.
+    // The dialogs themselves, with their answers: NativeDialogs::History().
     static Plugins::CallLog& Recording();
 
     // Subsystem hooks (Runtime calls them).

@@ -19,6 +19,7 @@
 #include "game/AIHandle.h"
 #include "game/FirstPersonController.h"
 #include "game/PathPoinstHandle.h"
+#include "plugins/NativeServices/GameService.h"
 #include "game/WinAnimationHandle.h"
 
 namespace ContentTest {
@@ -33,6 +34,8 @@ using HalvaneInteractive::Portico::GamePlay::PTK_GamePlay;
 const std::map<std::string, std::function<bool(const std::string&)>>& SettingsLoaders() {
     static const std::map<std::string, std::function<bool(const std::string&)>> loaders = {
         {PTKSettings::PTKSettingsResourcePath, [](const std::string& p) { return PTKSettings::LoadAsset(p) != nullptr; }},
+        {NativeServices::GameService::SettingsResourcePath,
+         [](const std::string& p) { return NativeServices::GameServicesSettings::LoadAsset(p) != nullptr; }},
     };
     return loaders;
 }

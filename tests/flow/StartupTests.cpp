@@ -47,7 +47,7 @@ int ErrorLines(const Engine::TestEngine& engine) {
 
 }  // namespace
 
-TEST(Startup, TheSplashFadesIntoGamePlayThreeSecondsAfterItsFirstFrameAndShowsTheMainMenu) {
+TEST(Startup, TheSplashFadesIntoTheLoadingScreenThreeSecondsAfterItsFirstFrameWhichBringsTheMainMenu) {
     Engine::TestEngine engine;
     Engine::SceneManager::LoadScene("SplashScreen");
     ASSERT_TRUE(engine.StepUntil([] { return GameManager::Exists(); }, 1.0)) << "the splash starts the manager";
@@ -65,17 +65,21 @@ TEST(Startup, TheSplashFadesIntoGamePlayThreeSecondsAfterItsFirstFrameAndShowsTh
     const double fadeStart = Engine::Time::TimeSinceStart();
     EXPECT_GE(fadeStart - firstFrame, 3.0 - 1e-6);
     EXPECT_LE(fadeStart - firstFrame, 3.0 + Frame + 1e-6);
-    EXPECT_EQ(FadeSystem::Instance()->SceneName, "GamePlay");
+    EXPECT_EQ(FadeSystem::Instance()->SceneName, "LoadingScreen");
+    EXPECT_EQ(GameManager::Instance().NextSceneToLoad, HalvaneInteractive::Portico::Scenes::GamePlay);
 
     while (Engine::SceneManager::ActiveSceneName() == "SplashScreen" &&
            Engine::Time::TimeSinceStart() - fadeStart < 2.0) {
         EXPECT_EQ(FadeState(), "FadingOut") << "the splash stays until the screen is covered";
         engine.StepFrames(1);
     }
-    ASSERT_EQ(Engine::SceneManager::ActiveSceneName(), "GamePlay");
+    ASSERT_EQ(Engine::SceneManager::ActiveSceneName(), "LoadingScreen");
     EXPECT_NEAR(Engine::Time::TimeSinceStart() - fadeStart, ShippedFade, Frame + 1e-6);
     EXPECT_GT(CoverAlpha(), 0.95f) << "the scene changed behind a covered screen";
 
+    // The loading screen loads the play scene behind its bar and switches behind the fade.
+    ASSERT_TRUE(engine.StepUntil([] { return Engine::SceneManager::ActiveSceneName() == "GamePlay"; }, 10.0));
+    EXPECT_GT(CoverAlpha(), 0.9f) << "the play scene appears behind a covered screen";
     EXPECT_EQ(PTK_SFXController::Instance(), sfx) << "the first audio controller stays, the scene's copy goes";
     EXPECT_EQ(FlowTest::CountRootsNamed("AudioController"), 1);
     PTK_InterfaceController* ui = PTK_InterfaceController::Instance();
@@ -83,10 +87,11 @@ TEST(Startup, TheSplashFadesIntoGamePlayThreeSecondsAfterItsFirstFrameAndShowsTh
     EXPECT_TRUE(ui->MainMenu->ActiveSelf());
     EXPECT_FALSE(ui->PlayerSelection->ActiveSelf());
     EXPECT_FALSE(ui->GamePlay->ActiveSelf());
-    engine.StepSeconds(ShippedFade + Frame);
+    engine.StepSeconds(2.0);
     EXPECT_EQ(FadeState(), "Clear");
     EXPECT_FALSE(Cover()->ActiveSelf()) << "a clear overlay takes no touches";
-    EXPECT_EQ(ErrorLines(engine), 0) << "both scenes and the overlay load cleanly";
+    EXPECT_NE(sfx->BGAudioSource->clip, sfx->GamePlayMusic) << "the menu is not given the gameplay music";
+    EXPECT_EQ(ErrorLines(engine), 0) << "the three scenes and the overlay load cleanly";
 }
 
 TEST(Startup, TheShippedOverlayCoversTheScreenAndFadesWhileTheGameIsPaused) {
