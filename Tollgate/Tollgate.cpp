@@ -38,6 +38,8 @@ void Tollgate::OnDestroy() {
 // so the answers say "not available" rather than pretending an ad was served.
 void Tollgate::Initialize() {}
 
+void Tollgate::ShowConsentDialogue() {}
+
 bool Tollgate::ShowInterstitial() { return false; }
 
 bool Tollgate::ShowCrosspromoInterstitial() { return false; }

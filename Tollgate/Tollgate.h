@@ -41,6 +41,10 @@ public:
 
     // Restarts the consent and mediation start-up; does nothing until the mediation start-up lands.
     void Initialize();
+    // Shows the privacy-consent dialog again (the main menu's privacy button). Without a consent
+    // component that has loaded its dialog it does nothing and logs nothing; until the consent
+    // flow lands that is always the case.
+    void ShowConsentDialogue();
     // Shows the loaded network interstitial (true) or requests one (false); not wired yet: always false.
     bool ShowInterstitial();
     // Shows the house interstitial once the catalogue is complete (true); no catalogue yet: always false.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/Core/Log.h"
+#include "engine/Diagnostics/Trace.h"
 #include "engine/Storage/Storage.h"
 
 #ifndef HS_IDENTIFIER
@@ -190,6 +191,7 @@ bool Application::OpenURL(std::string_view url) {
         Log::Info("Application: OpenURL '", record.url, "' (launching is off)");
     }
     s.opened.push_back(record);
+    Trace::Write("url", {{"url", record.url}, {"allowed", record.allowed}});
     // Snapshot: an observer may remove itself.
     auto observers = s.observers;
     for (auto& [id, fn] : observers) fn(record);

@@ -2,10 +2,11 @@
 // The running program: who it is (from the build), where its resources are, its screen
 // orientation, opening URLs and quitting.
 //
-// OpenURL records every call (tests read OpenedUrls(), the trace adds an observer). Only
-// http, https and the store schemes (market, itms-apps, amzn) made of plain URL characters
-// are allowed (IsUrlAllowed); an allowed URL is handed to the desktop opener (`xdg-open URL`, spawned without a
-// shell) only when launching is switched on, which the executable does for windowed runs.
+// OpenURL records every call (tests read OpenedUrls()) and writes it to the trace as the event
+// "url" (url, allowed). Only http, https and the store schemes (market, itms-apps, amzn) made of
+// plain URL characters are allowed (IsUrlAllowed); an allowed URL is handed to the desktop
+// opener (`xdg-open URL`, spawned without a shell) only when launching is switched on, which the
+// executable does for windowed runs.
 // Tests and headless runs leave it off, so they never start a program.
 //
 // Main thread only.

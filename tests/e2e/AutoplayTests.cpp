@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "GameRun.h"
+#include "Portico/PTK_SaveSystem.h"
+#include "Portico/SaveData.h"
+#include "engine/Testing/TestEngine.h"
 
 namespace {
 // The gameplay controller's authored reward, read from the shipped panel template.
@@ -21,6 +26,17 @@ Engine::Json ShippedReward() {
     };
     visit(visit, panel);
     return found;
+}
+
+// Writes a save with this balance into `dataDir`, digest and all, through the kit's own save code.
+void WriteSaveWithCoins(const std::filesystem::path& dataDir, int coins) {
+    using HalvaneInteractive::Portico::PTK_SaveSystem;
+    using HalvaneInteractive::Portico::SaveData;
+    Engine::TestEngine engine;
+    SaveData::Instance = std::make_unique<SaveData>();
+    SaveData::Instance->Coins = coins;
+    PTK_SaveSystem::SaveProgress();
+    std::filesystem::copy_file(PTK_SaveSystem::GetSavePath(), dataDir / PTK_SaveSystem::SaveFileName);
 }
 }  // namespace
 
@@ -53,12 +69,42 @@ TEST(AutoplayTest, TheBotWinsTheFirstShippedLevelAdvancesTheLevelAndCreditsTheSh
     EXPECT_EQ(save["Coins"], expected);
 }
 
+TEST(AutoplayTest, WithTwoHundredCoinsTheBotBuysTheCoinCharacterAndPlaysTheFirstLevelWithIt) {
+    GameRun game;
+    WriteSaveWithCoins(game.dataDir, 200);
+    ASSERT_TRUE(game.Run({"--autoplay", "--choose", "2", "--levels", "1", "--seconds", "300"}));
+    EXPECT_EQ(game.exitCode, 0);
+    EXPECT_NE(game.stdoutText.find("character 2: Kaito bought for 200 coins and chosen"), std::string::npos)
+        << game.stdoutText;
+
+    auto purchases = game.Events("purchase");
+    ASSERT_EQ(purchases.size(), 1u) << game.stdoutText;
+    EXPECT_EQ(purchases[0]["item"], "Kaito");
+    EXPECT_EQ(purchases[0]["price"], 200);
+    EXPECT_EQ(purchases[0]["balance"], 0);
+    auto starts = game.Events("run_start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0]["character"], 2);
+    EXPECT_EQ(starts[0]["level"], 1);
+    ASSERT_EQ(game.Events("win").size(), 1u) << game.stdoutText;
+    EXPECT_LT(purchases[0]["frame"].get<long>(), starts[0]["frame"].get<long>());
+
+    const int reward = ShippedReward()["BaseAmount"].get<int>();
+    Engine::Json save = game.SaveFile();
+    ASSERT_FALSE(save.is_discarded());
+    EXPECT_EQ(save["Coins"], 200 - 200 + reward);
+    ASSERT_EQ(save["PlayersData"].size(), 3u);
+    EXPECT_EQ(save["PlayersData"][2]["isUnlocked"], true);
+    EXPECT_EQ(save["PlayersData"][1]["isUnlocked"], false);
+    EXPECT_EQ(save["Level"], 2);
+}
+
 TEST(AutoplayTest, HelpListsEveryFlagAndABadFlagIsRefused) {
     GameRun game;
     ASSERT_TRUE(game.Run({"--help"}));
     EXPECT_EQ(game.exitCode, 0);
     for (const char* flag : {"--headless", "--data-dir", "--seconds", "--frames", "--fixed-dt", "--seed", "--orientation",
-                             "--screenshot", "--trace", "--autoplay", "--levels"})
+                             "--screenshot", "--trace", "--autoplay", "--levels", "--choose"})
         EXPECT_NE(game.stdoutText.find(flag), std::string::npos) << flag;
     ASSERT_TRUE(game.Run({"--frames", "many"}));
     EXPECT_EQ(game.exitCode, 2);

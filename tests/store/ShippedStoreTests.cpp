@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Portico/PTK_ButtonAction.h"
 #include "Portico/PTK_GamePlay.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_StoreButton.h"
@@ -125,15 +124,22 @@ TEST_F(ShippedStoreTest, AReloadedSceneKeepsTheFirstStoreAndItsButtonsStillReach
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.01f);
 }
 
-// The pause dialog's store button as the play scene wires it: the run resumes (the dialog
-// closes, the music goes on) and the store takes over the pause, so closing the store returns
-// to a running game instead of a pause dialog over a running game.
-TEST(ShippedStoreInPlay, ThePauseDialogsStoreButtonHandsThePauseToTheStore) {
+// The play scene's own store: the menu's store button opens it over the running menu, and the
+// pause dialog's store button resumes the run (the dialog closes, the music goes on) while the
+// store takes over the pause, so closing the store returns to a running game instead of a pause
+// dialog over a running game.
+TEST(ShippedStoreInPlay, TheMenusStoreButtonOpensTheStoreAndThePauseDialogsHandsThePauseToIt) {
     Engine::TestEngine engine;
     Engine::SceneManager::LoadScene("GamePlay");
-    engine.StepFrames(1);
-    PTK_StoreManager* store = StoreTests::SpawnStore(ShippedStore);
-    ASSERT_NE(store, nullptr);
+    engine.StepFrames(2);
+    PTK_StoreManager* store = PTK_StoreManager::Instance();
+    ASSERT_NE(store, nullptr) << "the play scene carries the store";
+    Tap(engine, ButtonNamed("StoreButton"));
+    EXPECT_TRUE(store->StorePanel->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f) << "the menu's store does not stop time";
+    Tap(engine, ButtonNamed("CloseStoreButton"));
+    EXPECT_FALSE(store->StorePanel->ActiveInHierarchy());
+
     Tap(engine, ButtonNamed("PlayButton"));
     auto* gc = HalvaneInteractive::Portico::GamePlay::PTK_GamePlay::Registered();
     ASSERT_TRUE(engine.StepUntil([&] {
@@ -145,16 +151,9 @@ TEST(ShippedStoreInPlay, ThePauseDialogsStoreButtonHandsThePauseToTheStore) {
     Engine::GameObject* pause = gc->PauseDialogue.Get();
     ASSERT_TRUE(pause && pause->ActiveInHierarchy());
 
-    Engine::GameObject* go = Engine::GameObject::Create("PauseStoreButton");
-    go->GetTransform().SetParent(&pause->GetTransform(), false);
-    go->AddComponent<Engine::UI::RectTransform>()->SetSizeDelta({300, 100});
-    go->AddComponent<Engine::UI::Image>();
-    auto* button = go->AddComponent<Engine::UI::Button>();
-    auto* resume = go->AddComponent<PTK_ButtonAction>();
-    resume->Target = gc;
-    resume->Method = "ResumeGame";
-    go->AddComponent<PTK_StoreButton>()->StopTime = true;
-
+    Engine::UI::Button* button = ButtonNamed("StoreButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->GetTransform().IsChildOf(pause->GetTransform())) << "the pause dialog's own button";
     Tap(engine, button);
     EXPECT_FALSE(pause->ActiveInHierarchy());
     EXPECT_TRUE(store->StorePanel->ActiveInHierarchy());

@@ -1,16 +1,18 @@
 #pragma once
 // The autoplay bot: plays the game the way a patient player would, through the same buttons
-// and joystick a person uses. It presses the menu's play button, holds the joystick forward
+// and joystick a person uses. With a character to choose it first picks that one in the player
+// selection (CharacterPicker). It presses the menu's play button, holds the joystick forward
 // during a run, and after a run presses the dialog's next button (after a win) or menu and then
 // play (after a loss). Patient, it waits while the next stretch of path is watched by a guard;
-// reckless, it walks straight on (app/autoplay has both players). It prints one line per finished run and quits after
-// `levels` runs.
+// reckless, it walks straight on. It prints one line per finished run and quits after `levels`
+// runs.
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/autoplay/CharacterPicker.h"
 #include "app/autoplay/PatientPlayer.h"
 #include "app/autoplay/RecklessPlayer.h"
-
 #include "engine/Content/Json.h"
 #include "engine/Scene/GameObject.h"
 
@@ -19,7 +21,7 @@ public:
     struct Settings {
         bool reckless = false;  // walk straight on, never wait for a guard's cone
         int levels = 0;         // quit after this many finished runs; 0: never
-        int choose = -1;        // character to pick first (when the selection screen exists)
+        int choose = -1;        // character to pick in the player selection before the first run; -1: none
     };
     // Creates the bot on a persistent object.
     static AutoplayBot* Spawn(const Settings& settings);
@@ -43,6 +45,7 @@ private:
     bool ClickButton(const char* name);
 
     Settings settings;
+    std::optional<CharacterPicker> picker;
     Phase phase = Phase::Menu;
     int observer = 0;
     int finished = 0;

@@ -1,4 +1,4 @@
-#include "AutoplayBot.h"
+#include "app/autoplay/AutoplayBot.h"
 
 #include <cstdio>
 
@@ -24,6 +24,7 @@ AutoplayBot* AutoplayBot::Spawn(const Settings& settings) {
     Engine::DontDestroyOnLoad(go);
     auto* bot = go->AddComponent<AutoplayBot>();
     bot->settings = settings;
+    if (settings.choose >= 0) bot->picker.emplace(settings.choose);
     return bot;
 }
 
@@ -129,6 +130,10 @@ void AutoplayBot::Update() {
             Steer();
             return;
         case Phase::Menu:
+            if (picker && !picker->Done()) {
+                if (picker->Step()) nextAction = now + TapPause;
+                return;
+            }
             if (ClickButton("PlayButton")) nextAction = now + TapPause;
             return;
         case Phase::AfterWin:
