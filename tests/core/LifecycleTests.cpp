@@ -106,9 +106,9 @@ TEST_F(LifecycleTest, DestroyTakesTheObjectOutAtOnceAndHandlesTurnEmpty) {
     EXPECT_FALSE(h);
     EXPECT_FALSE(hr);
     EXPECT_EQ(GameObject::Find("a"), nullptr);
+    Destroy(go);  // destroying twice before the frame frees it is harmless
     engine.StepFrames(1);
     EXPECT_EQ(journal, (Journal{"r.OnDisable", "r.OnDestroy"})) << "no callbacks after destroy";
-    Destroy(go->IsAlive() ? go : nullptr);  // destroying twice is harmless
 }
 
 TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildren) {
