@@ -1,6 +1,6 @@
 #include "Portico/PTKSettings.h"
 
-#include "engine/Content/ContentLoader.h"
+#include "engine/Content/RecordAsset.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Platform/Application.h"
@@ -45,24 +45,7 @@ PTKSettings& PTKSettings::Instance() {
 void PTKSettings::ResetInstance() { instance.reset(); }
 
 std::shared_ptr<PTKSettings> PTKSettings::LoadAsset(const std::string& resourcePath) {
-    std::string file = Engine::Resources::Locate(resourcePath, {".json"});
-    if (file.empty()) return nullptr;
-    Engine::Json j = Engine::ContentLoader::ReadFile(file);
-    if (j.is_discarded()) return nullptr;
-    Engine::LoadContext ctx;
-    ctx.file = file;
-    ctx.strict = true;
-    if (!j.is_object()) {
-        ctx.Error("a settings asset is a JSON object");
-        Engine::ContentLoader::Report(ctx);
-        return nullptr;
-    }
-    auto settings = std::make_shared<PTKSettings>();
-    // One bad field keeps its default instead of costing the game every other authored value.
-    Engine::JsonCodec<PTKSettings>::Read(*settings, j, ctx);
-    Engine::ContentLoader::Report(ctx);
-    settings->SetResourcePath(resourcePath);
-    return settings;
+    return Engine::LoadRecordAsset<PTKSettings>(resourcePath);
 }
 
 const std::string& PTKSettings::GetSignature() { return Instance().UserSignature; }
