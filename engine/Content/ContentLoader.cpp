@@ -16,6 +16,16 @@ namespace Engine {
 namespace {
 
 constexpr int MaxTemplateDepth = 16;
+// Objects below objects, counted across template instances. Building (and later every walk of
+// the hierarchy) recurses once per level, so a file nested thousands deep would overflow the
+// stack; shipped content stays under ten.
+constexpr int MaxObjectDepth = 128;
+
+// How deep the entry being built sits: template instances inside templates, and objects.
+struct Depth {
+    int templates = 0;
+    int objects = 0;
+};
 
 std::map<std::string, ContentLoader::SectionHandler>& Sections() {
     static std::map<std::string, ContentLoader::SectionHandler> s;
@@ -103,9 +113,9 @@ void ReadComponents(const Json& list, GameObject& go, LoadContext& ctx) {
     }
 }
 
-GameObject* Build(const Json& e, LoadContext& ctx, Transform* parent, bool& activeOut, int depth);
+GameObject* Build(const Json& e, LoadContext& ctx, Transform* parent, bool& activeOut, Depth depth);
 
-void ApplyCommon(const Json& e, GameObject& go, LoadContext& ctx, int depth) {
+void ApplyCommon(const Json& e, GameObject& go, LoadContext& ctx, Depth depth) {
     static const char* known[] = {"id", "name", "tag", "layer", "active", "transform", "components", "children",
                                   "template", "overrides"};
     for (auto& [key, value] : e.items()) {
@@ -130,15 +140,16 @@ void ApplyCommon(const Json& e, GameObject& go, LoadContext& ctx, int depth) {
         else
             for (const Json& child : e["children"]) {
                 bool childActive = true;
-                GameObject* c = Build(child, ctx, &go.GetTransform(), childActive, depth);
+                const Depth below{depth.templates, depth.objects + 1};
+                GameObject* c = Build(child, ctx, &go.GetTransform(), childActive, below);
                 if (c) c->SetActive(childActive);  // under a held root: no lifecycle yet
             }
     }
 }
 
-GameObject* BuildInstance(const Json& e, LoadContext& ctx, Transform* parent, bool& activeOut, int depth) {
+GameObject* BuildInstance(const Json& e, LoadContext& ctx, Transform* parent, bool& activeOut, Depth depth) {
     std::string path = e["template"].is_string() ? e["template"].get<std::string>() : "";
-    if (depth >= MaxTemplateDepth) {
+    if (depth.templates >= MaxTemplateDepth) {
         ctx.Error("templates nested too deep at '" + path + "'");
         return nullptr;
     }
@@ -152,7 +163,8 @@ GameObject* BuildInstance(const Json& e, LoadContext& ctx, Transform* parent, bo
     inner.file = t->File();
     inner.strict = ctx.strict;
     bool innerActive = true;
-    GameObject* root = Build(t->Root(), inner, parent, innerActive, depth + 1);
+    const Depth innerDepth{depth.templates + 1, depth.objects};
+    GameObject* root = Build(t->Root(), inner, parent, innerActive, innerDepth);
     inner.ResolveDeferred();
     for (auto& err : inner.errors) ctx.errors.push_back(err);
     if (!root) return nullptr;
@@ -177,13 +189,17 @@ GameObject* BuildInstance(const Json& e, LoadContext& ctx, Transform* parent, bo
                 ctx.field.clear();
             }
     }
-    ApplyCommon(e, *root, ctx, depth + 1);
+    ApplyCommon(e, *root, ctx, innerDepth);
     return root;
 }
 
-GameObject* Build(const Json& e, LoadContext& ctx, Transform* parent, bool& activeOut, int depth) {
+GameObject* Build(const Json& e, LoadContext& ctx, Transform* parent, bool& activeOut, Depth depth) {
     if (!e.is_object()) {
         ctx.Error("object entry must be a JSON object");
+        return nullptr;
+    }
+    if (depth.objects >= MaxObjectDepth) {
+        ctx.Error("objects nested more than " + std::to_string(MaxObjectDepth) + " levels deep");
         return nullptr;
     }
     if (e.contains("template")) return BuildInstance(e, ctx, parent, activeOut, depth);
@@ -205,7 +221,7 @@ GameObject* Build(const Json& e, LoadContext& ctx, Transform* parent, bool& acti
 
 GameObject* ContentLoader::BuildTree(const Json& entry, LoadContext& ctx, Transform* parent, bool& authoredActive) {
     authoredActive = true;
-    GameObject* root = Build(entry, ctx, parent, authoredActive, 0);
+    GameObject* root = Build(entry, ctx, parent, authoredActive, {});
     if (root) root->SetActive(false);
     return root;
 }

@@ -10,6 +10,7 @@
 //   {"template": "Templates/Guard", "name": "Guard A", "transform": {...},
 //    "overrides": {"GuardAI": {"BustDelay": 3}}, "components": [...], "children": [...]}
 // References inside fields use the local ids of the same file: {"ref": 2}.
+// A tree more than 128 objects deep (counted through template instances) is refused.
 #include <functional>
 #include <string>
 #include <vector>

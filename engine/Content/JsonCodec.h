@@ -14,9 +14,13 @@
 // {r,g,b,a}), std::vector of any of these, nested records, Handle<T> to objects and components of
 // the same content file ({"ref": id}), and std::shared_ptr<AssetType> by resource path.
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Content/EnumTraits.h"
@@ -54,6 +58,15 @@ inline bool ReadFloat(const Json& j, float& out, LoadContext& ctx) {
     out = j.get<float>();
     return true;
 }
+// True when the JSON integer (or integral float) `j` is within T's range.
+template <class T> bool FitsIn(const Json& j) {
+    if (j.is_number_unsigned()) return std::in_range<T>(j.get<std::uint64_t>());
+    if (j.is_number_integer()) return std::in_range<T>(j.get<std::int64_t>());
+    // Powers of two bound the range exactly in a double: [-2^digits, 2^digits) or [0, 2^digits).
+    const double d = j.get<double>();
+    const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    return d < limit && d >= (std::is_signed_v<T> ? -limit : 0.0);
+}
 void ReadObjectRef(const Json& j, LoadContext& ctx, std::function<void(Object*)> assign);
 }  // namespace JsonDetail
 
@@ -63,16 +76,18 @@ struct JsonCodec<T> {
     static void Read(T& out, const Json& j, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean()) out = j.get<bool>();
-            else if (j.is_number_integer()) out = j.get<int>() != 0;  // Unity-style 0/1 is accepted
+            else if (j.is_number_integer()) out = j.get<std::int64_t>() != 0;  // Unity-style 0/1 is accepted
             else ctx.Error("expected true or false");
         } else if constexpr (std::is_floating_point_v<T>) {
             if (j.is_number()) out = j.get<T>();
             else ctx.Error("expected a number, got " + std::string(j.type_name()));
         } else {
-            if (j.is_number_integer()) out = j.get<T>();
-            else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>())))
-                out = static_cast<T>(j.get<double>());
-            else ctx.Error("expected an integer, got " + std::string(j.type_name()));
+            // A value the field cannot hold is an error, never a wrapped or undefined conversion.
+            bool integral =
+                j.is_number_integer() || (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>());
+            if (!integral) ctx.Error("expected an integer, got " + std::string(j.type_name()));
+            else if (!JsonDetail::FitsIn<T>(j)) ctx.Error("integer " + j.dump() + " is out of range");
+            else out = j.is_number_float() ? static_cast<T>(j.get<double>()) : j.get<T>();
         }
     }
     static Json Write(const T& v) {
@@ -151,7 +166,7 @@ struct JsonCodec<Quaternion> {
         if (j.is_array() && j.size() == 3) {
             JsonCodec<Vector3>::Read(e, j, ctx);
             out = Quaternion::Euler(e);
-        } else if (j.is_object() && j.contains("w")) {
+        } else if (j.is_object() && j.contains("x") && j.contains("y") && j.contains("z") && j.contains("w")) {
             JsonDetail::ReadFloat(j["x"], out.x, ctx);
             JsonDetail::ReadFloat(j["y"], out.y, ctx);
             JsonDetail::ReadFloat(j["z"], out.z, ctx);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/Core/Log.h"
+#include "engine/Imaging/Internal/DecoderGuards.h"
 #include "engine/Storage/Storage.h"
 
 namespace Engine {
@@ -78,6 +79,11 @@ std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::str
     std::int64_t headerW = 0, headerH = 0;
     if (png && PngHeaderSize(bytes, headerW, headerH) && overLimit(headerW, headerH))
         return limitError(headerW, headerH), std::nullopt;
+    // Damage stb_image would not survive (see DecoderGuards.h).
+    if (png && !ImagingInternal::PngChunksFit(bytes))
+        return Fail(error, "damaged PNG: a chunk runs past the end of the data"), std::nullopt;
+    if (const char* damage = png ? nullptr : ImagingInternal::JpegDamage(bytes))
+        return Fail(error, std::string("damaged JPEG: ") + damage), std::nullopt;
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp))

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Engine::AudioInternal {
 
@@ -74,7 +75,11 @@ bool ParseFormat(const uint8_t* body, uint32_t size, Format& f, std::string& err
     return true;
 }
 
-float Finite(double v) { return std::isfinite(v) ? static_cast<float>(v) : 0.0f; }
+// A sample that is not a number, or a 64-bit one beyond float's range (whose conversion would be
+// undefined, inf in practice), would poison the whole mix; it becomes silence.
+float Finite(double v) {
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
+}
 
 void ConvertSamples(const uint8_t* data, size_t count, const Format& f, std::vector<float>& out) {
     out.resize(count);

@@ -1,0 +1,18 @@
+// Materials: Resources/Materials/*.json as the material loader reads them.
+//
+// Promise checked: a refused material names its problems, an accepted one names none.
+#include <cstdint>
+#include <string>
+
+#include "engine/Graphics/MaterialAsset.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Engine::Json doc = Engine::Json::parse(Fuzz::Text(data, size), nullptr, false);
+    if (doc.is_discarded()) return 0;
+    Engine::MaterialAsset material;
+    std::string error;
+    bool ok = material.Read(doc, "fuzz.json", &error);
+    FUZZ_CHECK(ok == error.empty(), "problems are named exactly when the material is refused");
+    return 0;
+}
