@@ -1,24 +1,15 @@
 #include "engine/Render/Texture.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
-#include "engine/Core/Log.h"
+#include "engine/Imaging/Image.h"
 
 namespace Engine {
 
 namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
-
-std::shared_ptr<Texture> FromDecoded(unsigned char* data, int w, int h) {
-    if (!data) return nullptr;
-    auto bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    auto texture = std::make_shared<Texture>(w, h, std::span<const uint8_t>(data, bytes));
-    stbi_image_free(data);
-    return texture;
-}
 }  // namespace
 
 Texture::Texture(int w, int h)
@@ -30,23 +21,20 @@ Texture::Texture(int w, int h, std::span<const uint8_t> rgba) : Texture(w, h) {
 
 Texture::~Texture() { GpuReleaseQueue::Push(gpu); }
 
+// Decoded through Image, whose checks and size limits refuse damaged or oversized files before
+// the decoder reads them (pictures may come from downloads).
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        Log::Warning("Texture: cannot decode '", path, "': ", stbi_failure_reason());
-        return nullptr;
-    }
-    auto texture = FromDecoded(data, w, h);
+    std::optional<Image> image = Image::Load(path);  // logs why it failed, with the path
+    if (!image) return nullptr;
+    auto texture = std::make_shared<Texture>(image->Width(), image->Height(), image->Pixels());
     texture->name = path;
     return texture;
 }
 
 std::shared_ptr<Texture> Texture::LoadMemory(std::span<const uint8_t> encoded) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data =
-        stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
-    return FromDecoded(data, w, h);
+    std::optional<Image> image = Image::Decode(encoded);
+    if (!image) return nullptr;
+    return std::make_shared<Texture>(image->Width(), image->Height(), image->Pixels());
 }
 
 void Texture::SetPixels(int newWidth, int newHeight, std::span<const uint8_t> rgba) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Core/Log.h"
+#include "engine/Imaging/Image.h"
 #include "engine/Render/Screenshot.h"
 #include "engine/Render/Texture.h"
 
@@ -59,4 +60,15 @@ TEST(TextureTest, NewPixelsMarkTheTextureDirtyAndMayChangeItsSize) {
     EXPECT_EQ(t.GetPixel(2, 0), Color::Blue());
     t.SetPixel(-1, 0, Color::Red());  // outside: ignored
     EXPECT_EQ(Texture(0, -3).Width(), 1);
+}
+
+TEST(TextureTest, TexturesDecodeWithinTheImageLimits) {
+    // A well-formed PNG wider than any picture the game accepts (it may come from a download).
+    const std::vector<uint8_t> wide = Image(ImageLimits{}.maxWidth + 1, 1).EncodePng();
+    ASSERT_FALSE(wide.empty());
+    EXPECT_EQ(Texture::LoadMemory(wide), nullptr);
+    const std::vector<uint8_t> fits = Image(ImageLimits{}.maxWidth, 1).EncodePng();
+    auto texture = Texture::LoadMemory(fits);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), ImageLimits{}.maxWidth);
 }
