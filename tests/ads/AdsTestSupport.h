@@ -18,6 +18,7 @@
 #include "engine/Scene/GameObject.h"
 #include "engine/Testing/TestEngine.h"
 #include "shared/SharedUtils.h"
+#include "tests/support/TraceFile.h"
 
 namespace AdsTesting {
 
@@ -49,6 +50,7 @@ constexpr const char* NotInitialized = "Tollgate Instance Not Initialized !";
 class AdsWorld {
 public:
     Engine::TestEngine engine;
+    TestSupport::TraceFile trace{engine};  // declared after the engine: it needs its data folder
 
     AdsWorld() {
         SharedUtils::EnableLogs = true;
@@ -56,10 +58,7 @@ public:
         PTKSettings::Instance().EnableCrossPromo = true;
         PTKSettings::OverridePlacements({});
         SaveData::Instance = std::make_unique<SaveData>();
-        tracePath = engine.DataDir() + "/trace.jsonl";
-        Engine::Trace::Open(tracePath);
     }
-    ~AdsWorld() { Engine::Trace::Close(); }
     AdsWorld(const AdsWorld&) = delete;
     AdsWorld& operator=(const AdsWorld&) = delete;
 
@@ -91,13 +90,7 @@ public:
 
     // Every traced "ad" event so far, in order.
     std::vector<Engine::Json> AdEvents() const {
-        std::vector<Engine::Json> out;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);) {
-            Engine::Json j = Engine::Json::parse(line, nullptr, false);
-            if (!j.is_discarded() && j.value("event", "") == "ad") out.push_back(j);
-        }
-        return out;
+        return trace.Events("ad");
     }
     // The "call" of every traced ad event so far.
     std::vector<std::string> AdCalls() const {
@@ -117,11 +110,8 @@ public:
 
     void ClearRecords() {
         engine.ClearLogs();
-        Engine::Trace::Open(tracePath);
+        trace.Restart();
     }
-
-private:
-    std::string tracePath;
 };
 
 }  // namespace AdsTesting

@@ -23,6 +23,7 @@
 #include "engine/Testing/TestEngine.h"
 #include "engine/Time/Time.h"
 #include "shared/SharedUtils.h"
+#include "tests/support/TraceFile.h"
 
 namespace GamePlayTest {
 
@@ -38,6 +39,7 @@ using HalvaneInteractive::Shared::SharedUtils;
 class GamePlayWorld {
 public:
     Engine::TestEngine engine;
+    TestSupport::TraceFile trace{engine};  // declared after the engine: it needs its data folder
 
     GamePlayWorld() {
         SharedUtils::EnableLogs = true;
@@ -45,12 +47,9 @@ public:
         PTKSettings::Instance().FadeTransition = false;
         PTKSettings::Instance().EnableAdvertisements = true;
         PTKSettings::OverridePlacements({});
-        tracePath = engine.DataDir() + "/trace.jsonl";
-        Engine::Trace::Open(tracePath);
         Engine::SceneManager::LoadScene("GamePlayRun");
         engine.StepFrames(1);
     }
-    ~GamePlayWorld() { Engine::Trace::Close(); }
     GamePlayWorld(const GamePlayWorld&) = delete;
     GamePlayWorld& operator=(const GamePlayWorld&) = delete;
 
@@ -104,13 +103,7 @@ public:
 
     // Every traced event named `name`, in order.
     std::vector<Engine::Json> Events(const std::string& name) const {
-        std::vector<Engine::Json> out;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);) {
-            Engine::Json j = Engine::Json::parse(line, nullptr, false);
-            if (!j.is_discarded() && j.value("event", "") == name) out.push_back(j);
-        }
-        return out;
+        return trace.Events(name);
     }
     // Traced "ShowAds" requests for the placement named `placement`.
     int AdRequests(const std::string& placement) const {
@@ -126,9 +119,6 @@ public:
         if (!in) return Engine::Json(Engine::Json::value_t::discarded);
         return Engine::Json::parse(in, nullptr, false);
     }
-
-private:
-    std::string tracePath;
 };
 
 }  // namespace GamePlayTest

@@ -25,6 +25,7 @@
 #include "engine/Testing/TestEngine.h"
 #include "plugins/NativeServices/NativeDialogs.h"
 #include "shared/SharedUtils.h"
+#include "tests/support/TraceFile.h"
 
 namespace MenuTest {
 
@@ -41,6 +42,7 @@ using HalvaneInteractive::Shared::SharedUtils;
 class MenuWorld {
 public:
     Engine::TestEngine engine;
+    TestSupport::TraceFile trace{engine};  // declared after the engine: it needs its data folder
 
     // `beforeLoad` runs before the scene is loaded (a save file to find, settings to change).
     template <class F> explicit MenuWorld(F beforeLoad) {
@@ -51,14 +53,11 @@ public:
         settings.EnableAdvertisements = true;
         PTKSettings::OverridePlacements({AdPlacements(true, PlacementNames::MainMenu, PlacementTypes::Network),
                                          AdPlacements(true, PlacementNames::PlayerSelection, PlacementTypes::Network)});
-        tracePath = engine.DataDir() + "/trace.jsonl";
-        Engine::Trace::Open(tracePath);
         beforeLoad();
         Engine::SceneManager::LoadScene("MenuPanels");
         engine.StepFrames(1);
     }
     MenuWorld() : MenuWorld([] {}) {}
-    ~MenuWorld() { Engine::Trace::Close(); }
     MenuWorld(const MenuWorld&) = delete;
     MenuWorld& operator=(const MenuWorld&) = delete;
 
@@ -96,13 +95,7 @@ public:
 
     // Every traced event named `name`, in order.
     std::vector<Engine::Json> Events(const std::string& name) const {
-        std::vector<Engine::Json> out;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);) {
-            Engine::Json j = Engine::Json::parse(line, nullptr, false);
-            if (!j.is_discarded() && j.value("event", "") == name) out.push_back(j);
-        }
-        return out;
+        return trace.Events(name);
     }
     // Traced ad requests with this call (and placement, when given).
     int AdCalls(const std::string& call, const std::string& placement = "") const {
@@ -133,9 +126,6 @@ public:
         for (const Engine::Json& entry : file["PlayersData"]) out.push_back(entry["isUnlocked"].get<bool>());
         return out;
     }
-
-private:
-    std::string tracePath;
 };
 
 }  // namespace MenuTest

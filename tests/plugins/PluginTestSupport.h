@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TraceFile.h"
 #include "engine/Content/Json.h"
 #include "engine/Core/FrameHooks.h"
 #include "engine/Diagnostics/Trace.h"
@@ -76,26 +77,6 @@ public:
     }
 };
 
-// Writes the trace to a file in the test's data folder while alive; Lines() reads it back.
-class TraceFile {
-public:
-    explicit TraceFile(const Engine::TestEngine& engine) : path(engine.DataDir() + "/trace.jsonl") {
-        EXPECT_TRUE(Engine::Trace::Open(path));
-    }
-    ~TraceFile() { Engine::Trace::Close(); }
-    // Every line written so far whose "event" is `event`.
-    std::vector<Engine::Json> Events(const std::string& event) const {
-        std::vector<Engine::Json> out;
-        std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) {
-            Engine::Json j = Engine::Json::parse(line, nullptr, false);
-            if (!j.is_discarded() && j.value("event", "") == event) out.push_back(j);
-        }
-        return out;
-    }
-
-private:
-    std::string path;
-};
+using TestSupport::TraceFile;
 
 }  // namespace PluginTests
