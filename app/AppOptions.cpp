@@ -1,13 +1,30 @@
 #include "AppOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "shared/ProductServer.h"
 
 namespace {
 template <class T> bool ParseNumber(std::string_view s, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// An address from an option or, when the option left it unset, its environment variable.
+bool TakeAddress(std::string& address, const char* option, const char* variable, std::string& error) {
+    std::string from = option;
+    if (address.empty()) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) return true;
+        address = value;
+        from = variable;
+    }
+    if (HalvaneInteractive::Shared::ProductServer::IsValidAddress(address)) return true;
+    error = from + " needs an http(s) base address such as http://127.0.0.1:8640, not '" + address + "'";
+    return false;
 }
 }  // namespace
 
@@ -26,6 +43,10 @@ std::string AppUsage() {
            "  --levels N              with --autoplay: quit after N finished runs\n"
            "  --choose N              with --autoplay: pick character N first\n"
            "  --scene NAME            first scene to load (default SplashScreen)\n"
+           "  --server URL            product server base address (scheme, host, port); also\n"
+           "                          SHADOW_HEIST_SERVER (default: the settings asset's, loopback)\n"
+           "  --region-server URL     base address of the consent flow's region endpoint; also\n"
+           "                          SHADOW_HEIST_REGION_SERVER (default: the settings asset's, loopback)\n"
            "  --help                  this text\n";
 }
 
@@ -89,11 +110,21 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.scene = v;
+        } else if (a == "--server") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "--server needs an address", false;
+            o.server = v;
+        } else if (a == "--region-server") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "--region-server needs an address", false;
+            o.regionServer = v;
         } else {
             error = "unknown option " + std::string(a) + " (see --help)";
             return false;
         }
     }
+    if (!TakeAddress(o.server, "--server", ServerVariable, error)) return false;
+    if (!TakeAddress(o.regionServer, "--region-server", RegionServerVariable, error)) return false;
     if (o.headless && o.fixedDt == 0) o.fixedDt = 1.0f / 60.0f;
     return true;
 }

@@ -17,10 +17,17 @@ struct AppOptions {
     int levels = 0;                    // with autoplay: quit after this many finished runs
     int choose = -1;                   // with autoplay: character to pick first
     std::string scene = "SplashScreen";
+    std::string server;                // product server base address; "" the settings asset's
+    std::string regionServer;          // region endpoint base address; "" the settings asset's
     bool help = false;
 };
 
-// Parses argv; on a bad argument returns false with a message in `error`.
+// Environment variables that set the server addresses when the options do not.
+inline constexpr const char* ServerVariable = "SHADOW_HEIST_SERVER";
+inline constexpr const char* RegionServerVariable = "SHADOW_HEIST_REGION_SERVER";
+
+// Parses argv (then the server variables for addresses the options leave unset); on a bad
+// argument returns false with a message in `error`.
 bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
 // The --help text.
 std::string AppUsage();

@@ -12,6 +12,7 @@
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Time/Time.h"
+#include "shared/ProductServer.h"
 
 namespace {
 bool TimeIsUp(const AppOptions& o, long frame) {
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
     runtime.dataDir = options.dataDir;
     runtime.seed = options.seed;
     Engine::Runtime::Start(runtime);
+    // Checked while parsing; an empty address keeps the settings asset's.
+    HalvaneInteractive::Shared::ProductServer::SetBaseAddress(options.server);
+    HalvaneInteractive::Shared::ProductServer::SetRegionAddress(options.regionServer);
     if (!options.orientation.empty())
         Engine::Application::SetOrientation(options.orientation == "portrait" ? Engine::ScreenOrientation::Portrait
                                                                                  : Engine::ScreenOrientation::Landscape);
