@@ -13,19 +13,23 @@ template <class T> bool ParseNumber(std::string_view s, T& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-// An address from an option or, when the option left it unset, its environment variable.
-bool TakeAddress(std::string& address, const char* option, const char* variable, std::string& error) {
+// A server address from its option, or a check of its environment variable when the option
+// leaves it unset: a mistyped variable stops the start instead of silently talking elsewhere.
+bool CheckAddress(const std::string& address, const char* option, const char* variable, std::string& error) {
+    using HalvaneInteractive::Shared::ProductServer;
     std::string from = option;
-    if (address.empty()) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value) return true;
-        address = value;
+    std::string value = address;
+    if (value.empty()) {
+        const char* set = std::getenv(variable);
+        if (!set || !*set) return true;
+        value = set;
         from = variable;
     }
-    if (HalvaneInteractive::Shared::ProductServer::IsValidAddress(address)) return true;
-    error = from + " needs an http(s) base address such as http://127.0.0.1:8640, not '" + address + "'";
+    if (ProductServer::IsValidAddress(value)) return true;
+    error = from + " needs an http(s) base address such as http://127.0.0.1:8640, not '" + value + "'";
     return false;
 }
+
 }  // namespace
 
 std::string AppUsage() {
@@ -123,8 +127,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             return false;
         }
     }
-    if (!TakeAddress(o.server, "--server", ServerVariable, error)) return false;
-    if (!TakeAddress(o.regionServer, "--region-server", RegionServerVariable, error)) return false;
+    using HalvaneInteractive::Shared::ServerSettings;
+    if (!CheckAddress(o.server, "--server", ServerSettings::ServerVariable, error)) return false;
+    if (!CheckAddress(o.regionServer, "--region-server", ServerSettings::RegionServerVariable, error)) return false;
     if (o.headless && o.fixedDt == 0) o.fixedDt = 1.0f / 60.0f;
     return true;
 }

@@ -22,12 +22,8 @@ struct AppOptions {
     bool help = false;
 };
 
-// Environment variables that set the server addresses when the options do not.
-inline constexpr const char* ServerVariable = "SHADOW_HEIST_SERVER";
-inline constexpr const char* RegionServerVariable = "SHADOW_HEIST_REGION_SERVER";
-
-// Parses argv (then the server variables for addresses the options leave unset); on a bad
-// argument returns false with a message in `error`.
+// Parses argv; on a bad argument (or a server address variable that is set but invalid) returns
+// false with a message in `error`.
 bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
 // The --help text.
 std::string AppUsage();

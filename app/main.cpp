@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     runtime.dataDir = options.dataDir;
     runtime.seed = options.seed;
     Engine::Runtime::Start(runtime);
-    // Checked while parsing; an empty address keeps the settings asset's.
+    // Checked while parsing; an empty address keeps the variable's or the settings asset's.
     HalvaneInteractive::Shared::ProductServer::SetBaseAddress(options.server);
     HalvaneInteractive::Shared::ProductServer::SetRegionAddress(options.regionServer);
     if (!options.orientation.empty())

@@ -1,5 +1,7 @@
 #include "shared/ProductServer.h"
 
+#include <cstdlib>
+
 #include "engine/Content/RecordAsset.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -9,7 +11,7 @@ namespace HalvaneInteractive::Shared {
 namespace {
 
 struct Addresses {
-    std::shared_ptr<ServerSettings> settings;
+    std::shared_ptr<ServerSettings> settings;  // the asset's addresses, after the variables
     std::string baseOverride;
     std::string regionOverride;
 };
@@ -21,21 +23,34 @@ Addresses& State() {
 
 void ResetOnTeardown() { ProductServer::Reset(); }
 
+// `slot` from the environment variable when it holds a valid address; a set but invalid one is
+// reported and ignored.
+void TakeVariable(std::string& slot, const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) return;
+    if (ProductServer::IsValidAddress(value)) {
+        slot = value;
+        return;
+    }
+    Engine::Log::Warning("ProductServer: ", variable, " '", value, "' is no http(s) address; using ", slot);
+}
+
+void CheckAsset(std::string& slot, const char* field) {
+    if (ProductServer::IsValidAddress(slot)) return;
+    Engine::Log::Warning("ServerSettings: ", field, " '", slot, "' is no http(s) address; using ",
+                         ServerSettings::LoopbackAddress);
+    slot = ServerSettings::LoopbackAddress;
+}
+
 const ServerSettings& Settings() {
     Addresses& s = State();
     if (!s.settings) {
         s.settings = ServerSettings::LoadAsset(ServerSettings::ResourcePath);
-        if (s.settings && !ProductServer::IsValidAddress(s.settings->ProductServer)) {
-            Engine::Log::Warning("ServerSettings: ProductServer '", s.settings->ProductServer,
-                                 "' is no http(s) address; using ", ServerSettings::LoopbackAddress);
-            s.settings->ProductServer = ServerSettings::LoopbackAddress;
-        }
-        if (s.settings && !ProductServer::IsValidAddress(s.settings->RegionServer)) {
-            Engine::Log::Warning("ServerSettings: RegionServer '", s.settings->RegionServer,
-                                 "' is no http(s) address; using ", ServerSettings::LoopbackAddress);
-            s.settings->RegionServer = ServerSettings::LoopbackAddress;
-        }
         if (!s.settings) s.settings = std::make_shared<ServerSettings>();
+        CheckAsset(s.settings->ProductServer, "ProductServer");
+        CheckAsset(s.settings->RegionServer, "RegionServer");
+        TakeVariable(s.settings->ProductServer, ServerSettings::ServerVariable);
+        TakeVariable(s.settings->RegionServer, ServerSettings::RegionServerVariable);
     }
     return *s.settings;
 }

@@ -7,9 +7,10 @@
 //   co_await request;
 //   ServerReply reply = ServerReply::Judge(*request, &HasKitError);
 //
-// The addresses come from the settings asset "HalvaneInteractive/Shared/ServerSettings" (a
-// loopback default when it is missing) unless the executable overrides them (--server,
-// --region-server and their environment variables). Engine teardown drops the overrides.
+// Each address is, by precedence: the override the executable sets from --server or
+// --region-server; the environment variable SHADOW_HEIST_SERVER or SHADOW_HEIST_REGION_SERVER;
+// the settings asset "HalvaneInteractive/Shared/ServerSettings"; the loopback default when the
+// asset is missing. Engine teardown drops the overrides.
 // Main thread only.
 #include <memory>
 #include <string>
@@ -21,11 +22,26 @@
 
 namespace HalvaneInteractive::Shared {
 
+// The paths of the product server's requests, after its base address.
+namespace ServerPaths {
+inline constexpr const char* ProjectData = "/ptk/fetchproject.php";
+inline constexpr const char* ProjectPlacements = "/ptk/fetchadplacements.php";
+inline constexpr const char* MediationIds = "/tg/fetchServerAdIds.php";
+inline constexpr const char* CrossPromoProjects = "/halvaneads/scripts/fetchcpproject.php";
+inline constexpr const char* CrossPromoAdUrls = "/halvaneads/scripts/fetchcpadurl.php";
+inline constexpr const char* Creatives = "/halvaneads/ads/";  // followed by the creative's file link
+// The region endpoint's path, after its own base address.
+inline constexpr const char* Region = "/getconfig/pubvendors";
+}  // namespace ServerPaths
+
 // The settings asset of the two addresses.
 struct ServerSettings : Engine::Asset {
     static constexpr const char* ResourcePath = "HalvaneInteractive/Shared/ServerSettings";
     // Used for both when the asset is missing: the stand-in server on this machine.
     static constexpr const char* LoopbackAddress = "http://127.0.0.1:8640";
+    // Environment variables that, when set to a valid address, win over the asset.
+    static constexpr const char* ServerVariable = "SHADOW_HEIST_SERVER";
+    static constexpr const char* RegionServerVariable = "SHADOW_HEIST_REGION_SERVER";
 
     std::string ProductServer = LoopbackAddress;  // scheme, host and port of the product server
     std::string RegionServer = LoopbackAddress;   // scheme, host and port of the region endpoint
@@ -39,9 +55,9 @@ struct ServerSettings : Engine::Asset {
 
 class ProductServer {
 public:
-    // The product server's base address: the override, else the settings asset's.
+    // The product server's base address (see above).
     static const std::string& BaseAddress();
-    // The region endpoint's base address: the override, else the settings asset's.
+    // The region endpoint's base address (see above).
     static const std::string& RegionAddress();
     // Overrides an address for this engine run; "" goes back to the settings asset's. An address
     // that IsValidAddress refuses is not taken: false, and the address stays as it was.

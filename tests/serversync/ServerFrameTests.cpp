@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "engine/Testing/TestEngine.h"
 #include "shared/ProductServer.h"
 #include "shared/ServerReply.h"
@@ -120,7 +123,30 @@ TEST(ServerReply, LinesAreTheFirstOnesOfTheTextSplitAtNewlines) {
     }
 }
 
+// Sets (or, with null, unsets) an environment variable for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (previous)
+            ::setenv(name, previous->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
 TEST(ProductServerAddress, ComesFromTheSettingsAssetUntilOverriddenByAValidAddress) {
+    ScopedVariable server(ServerSettings::ServerVariable, nullptr), region(ServerSettings::RegionServerVariable, nullptr);
     Engine::TestEngine engine;
     EXPECT_EQ(ProductServer::BaseAddress(), ServerSettings::LoopbackAddress);
     EXPECT_EQ(ProductServer::RegionAddress(), ServerSettings::LoopbackAddress);
@@ -151,7 +177,32 @@ TEST(ProductServerAddress, ComesFromTheSettingsAssetUntilOverriddenByAValidAddre
     EXPECT_EQ(ProductServer::BaseAddress(), ServerSettings::LoopbackAddress);
 }
 
+TEST(ProductServerAddress, AValidVariableWinsOverTheAssetAndAnOverrideOverTheVariable) {
+    struct Case {
+        const char* server;
+        const char* region;
+        std::string base, regionBase;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.3:7000", nullptr, "http://127.0.0.3:7000", ServerSettings::LoopbackAddress, false},
+        {nullptr, "https://region.example.com", ServerSettings::LoopbackAddress, "https://region.example.com", false},
+        {"not an address", "", ServerSettings::LoopbackAddress, ServerSettings::LoopbackAddress, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server ? c.server : "(unset)");
+        ScopedVariable server(ServerSettings::ServerVariable, c.server), region(ServerSettings::RegionServerVariable, c.region);
+        Engine::TestEngine engine;
+        EXPECT_EQ(ProductServer::BaseAddress(), c.base);
+        EXPECT_EQ(ProductServer::RegionAddress(), c.regionBase);
+        EXPECT_EQ(engine.LogContains("is no http(s) address"), c.warned);
+        ASSERT_TRUE(ProductServer::SetBaseAddress("http://127.0.0.4:7001"));
+        EXPECT_EQ(ProductServer::BaseAddress(), "http://127.0.0.4:7001");
+    }
+}
+
 TEST(ProductServerAddress, OverridesEndWithTheEngineRun) {
+    ScopedVariable server(ServerSettings::ServerVariable, nullptr), region(ServerSettings::RegionServerVariable, nullptr);
     {
         Engine::TestEngine engine;
         ASSERT_TRUE(ProductServer::SetBaseAddress("http://127.0.0.2:1234"));

@@ -197,10 +197,11 @@ void Server::Respond(const httplib::Request& req, httplib::Response& res, Answer
         return;
     }
     if (fault.drop) {
-        DropConnection(req);
+        // Logged first: the client may read the log as soon as its connection ends.
         line["status"] = 0;
         line["outcome"] = "dropped";
         Log(std::move(line));
+        DropConnection(req);
         return;
     }
     if (fault.reply) {
