@@ -24,7 +24,10 @@ bool HasMediationError(std::string_view text) {
 
 }  // namespace
 
-void Tollgate::StartMediation() { StartRoutine(FetchMediationData()); }
+void Tollgate::StartMediation() {
+    SharedUtils::ShowMessage_TG("Initializing Mediation!");
+    StartRoutine(FetchMediationData());
+}
 
 Engine::Routine Tollgate::FetchMediationData() {
     SharedUtils::ShowMessage_TG("Fetching mediation data from server !");

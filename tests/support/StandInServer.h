@@ -37,8 +37,8 @@ public:
     StandInServer(const StandInServer&) = delete;
     StandInServer& operator=(const StandInServer&) = delete;
 
-    StandIn::Server& operator*() { return *server; }
-    StandIn::Server* operator->() { return server.get(); }
+    StandIn::Server& operator*() const { return *server; }
+    StandIn::Server* operator->() const { return server.get(); }
 
     // The form fields of every logged request to `path`, in order, as [[name, value]...] (the
     // signature's value hidden).
