@@ -106,7 +106,9 @@ void PTKSettings::OverrideProjectSettings(bool enableTestAds, bool enableAdverti
     s.ReceiveUniversalAds = campaignOverride;
 }
 
-void PTKSettings::OverridePlacements(std::vector<Shared::AdPlacements> list) { Instance().AdPlacement = std::move(list); }
+void PTKSettings::OverridePlacements(std::vector<Shared::AdPlacements> list) {
+    Instance().AdPlacement = std::move(list);
+}
 
 void PTKSettings::OverrideSharedData() {
     const PTKSettings& s = Instance();

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "shared/AdPlacements.h"
 #include "Portico/CampaignType.h"
 #include "engine/Content/JsonCodec.h"
 #include "engine/Resources/Asset.h"
+#include "shared/AdPlacements.h"
 #include "shared/SharedEnums.h"
 
 namespace HalvaneInteractive::Portico {

@@ -28,7 +28,6 @@
 #include <optional>
 #include <vector>
 
-#include "shared/AdPlacements.h"
 #include "Portico/GameManager.h"
 #include "Portico/PlayerAttributes.h"
 #include "Portico/PlayerRig.h"
@@ -41,6 +40,7 @@
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
+#include "shared/AdPlacements.h"
 
 namespace HalvaneInteractive::Portico::GamePlay {
 

@@ -1,8 +1,9 @@
 #pragma once
 // The one entry point through which screens and the gameplay controller ask for advertising.
-// Each request applies the kit's switches (read through IAdsKitSource), picks a network interstitial, a house
-// (cross-promotion) interstitial or an alternation of both for a placement, and forwards banner,
-// rewarded-video, cross-promotion and analytics requests to the mediation layer (Tollgate).
+// Each request applies the kit's switches (read through IAdsKitSource), picks a network
+// interstitial, a house (cross-promotion) interstitial or an alternation of both for a
+// placement, and forwards banner, rewarded-video, cross-promotion and analytics requests to the
+// mediation layer (Tollgate).
 //
 //   if (auto placement = PTKSettings::GetPlacementByName(PlacementNames::LevelComplete))
 //       AdsManager::ShowAds(*placement);
