@@ -63,10 +63,10 @@ bool PTK_Initializer::ReadProjectRecord(std::string_view text, PTKVariables& out
     return true;
 }
 
-bool PTK_Initializer::ReadPlacements(std::string_view text, std::vector<AdPlacements>& out, std::string& why) {
+bool PTK_Initializer::ReadPlacements(std::string_view text, std::vector<Shared::AdPlacements>& out, std::string& why) {
     const auto rows = Shared::JsonHelper::FromJson<AdPlacementsServer>(std::string(text), &why);
     if (!why.empty()) return false;
-    std::vector<AdPlacements> list;
+    std::vector<Shared::AdPlacements> list;
     list.reserve(rows.size());
     for (const AdPlacementsServer& row : rows) {
         auto name = ParseMember<Shared::PlacementNames>(row.Placement);
@@ -142,7 +142,7 @@ Engine::Routine PTK_Initializer::FetchProjectPlacements() {
         SharedUtils::ShowError_PTK("Project ad placements were not synced to server for " + ProjectAndPlatform());
         co_return;
     }
-    std::vector<AdPlacements> placements;
+    std::vector<Shared::AdPlacements> placements;
     std::string why;
     if (!ReadPlacements(reply.text, placements, why)) {
         SharedUtils::ShowError_PTK(std::string("Project ad placements reply of ") +

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Portico/AdPlacements.h"
+#include "shared/AdPlacements.h"
 #include "engine/Content/JsonCodec.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
@@ -73,7 +73,7 @@ public:
     // Reads a placements reply: {"Data": [{"Placement", "PlacementType", "Use"}...]}, names exact
     // (or a member's value in decimal). False with `why` when it does not read or any entry
     // names no member: then nothing of it counts.
-    static bool ReadPlacements(std::string_view text, std::vector<AdPlacements>& out, std::string& why);
+    static bool ReadPlacements(std::string_view text, std::vector<Shared::AdPlacements>& out, std::string& why);
 };
 
 }  // namespace HalvaneInteractive::Portico
