@@ -8,6 +8,8 @@
 #include "Tollgate/Tollgate.h"
 #include "engine/Content/EnumTraits.h"
 #include "engine/Content/TypeRegistry.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Scene/GameObject.h"
 #include "engine/Platform/Application.h"
 #include "shared/JsonHelper.h"
 #include "shared/ProductServer.h"
@@ -27,13 +29,13 @@ bool HasProjectError(std::string_view text) { return SharedUtils::HasError_PTK(t
 // "failed" is no refusal here: a placement is called LevelFailed.
 bool HasPlacementsError(std::string_view text) { return SharedUtils::HasError_PTK(text, true); }
 
-// " for Project ID: 1001 - Platform: Google", the tail of every line of the sync.
-std::string ProjectAndPlatform() {
-    return "Project ID: " + std::to_string(PTKSettings::GetProjectID()) +
-           " - Platform: " + std::string(Engine::EnumName(PTKSettings::GetPlatform()));
-}
-
+// The settings' platform as the forms and the log lines name it, UDP included.
 std::string PlatformName() { return std::string(Engine::EnumName(PTKSettings::GetPlatform())); }
+
+// "Project ID: 1001 - Platform: Google", the tail of every line of the sync.
+std::string ProjectAndPlatform() {
+    return "Project ID: " + std::to_string(PTKSettings::GetProjectID()) + " - Platform: " + PlatformName();
+}
 
 // A member by its exact name or its value in decimal.
 template <class E>
@@ -47,9 +49,27 @@ std::optional<E> ParseMember(const std::string& text) {
     return member;
 }
 
+// Whether this engine run has had its initializer.
+bool synced = false;
+
+void ResetOnTeardown() { PTK_Initializer::ResetForNextRun(); }
+
 }  // namespace
 
 HS_REGISTER_COMPONENT(PTK_Initializer);
+HS_REGISTER_SUBSYSTEM(PTK_Initializer, 130, nullptr, &ResetOnTeardown);
+
+void PTK_Initializer::ResetForNextRun() { synced = false; }
+
+void PTK_Initializer::Awake() {
+    if (synced) {
+        Engine::Destroy(&GetGameObject());
+        return;
+    }
+    synced = true;
+    // The splash lasts three seconds; the server may take longer.
+    Engine::DontDestroyOnLoad(&GetGameObject());
+}
 
 void PTK_Initializer::Start() {
     PTKSettings::OverrideSharedData();

@@ -5,8 +5,10 @@
 // now count), fetches the ad placements and starts the mediation layer.
 //
 // Nothing fetched is stored: until the replies arrive, and when they fail, the settings asset's
-// values stand. A reply that comes after this component's object is gone is never read.
-// Main thread only.
+// values stand. The sync runs once per application start: the first initializer's object
+// survives scene loads, so a reply slower than the splash still arrives; a later initializer (the
+// splash scene loaded again) removes its own object. A reply that comes after the object is gone
+// is never read. Main thread only.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,8 +60,13 @@ public:
         }
     };
 
+    // The first initializer of the run keeps its object across scene loads; a later one destroys
+    // its own object.
+    void Awake() override;
     // The first frame: publishes the identity and begins FetchProjectData.
     void Start() override;
+    // Lets the next engine run sync again (engine teardown).
+    static void ResetForNextRun();
     bool WantsUpdate() const override { return false; }
 
     // Posts ProjectId, Signature, Version and Platform; on a good reply applies the switches,

@@ -4,6 +4,7 @@
 
 #include "Portico/PTKSettings.h"
 #include "engine/Platform/Application.h"
+#include "engine/Scene/SceneManager.h"
 #include "shared/SharedUtils.h"
 #include "tests/serversync/SyncWorld.h"
 
@@ -237,6 +238,23 @@ TEST(ProjectSync, AFailedProjectRequestLeavesTheAssetAndStartsNothingElse) {
         EXPECT_NE(kit[0].find(c.line), std::string::npos) << kit[0];
         EXPECT_EQ(world.Paths(), std::vector<std::string>{ProjectPath});
     }
+}
+
+TEST(ProjectSync, TheSyncRunsOncePerStartAndOutlivesTheSplashScene) {
+    SyncWorld world;
+    world.server->SetFault(ProjectPath, Spec("delay=200"));
+    world.StartSync();
+    world.engine.StepFrames(1);
+    // The splash scene is replaced while the project request is in flight, and loaded again.
+    Engine::SceneManager::LoadScene("Demo");
+    world.engine.StepFrames(2);
+    world.StartSync();
+    world.engine.StepFrames(1);
+    world.Settle();
+    EXPECT_EQ(PTKSettings::Instance().CampaignType, CampaignType::BrandCampaign) << "the first initializer read the reply";
+    const auto paths = world.Paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), ProjectPath), 1);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), PlacementsPath), 1);
 }
 
 TEST(ProjectSync, AReplyAfterTheInitializerIsGoneIsNeverRead) {
