@@ -1,0 +1,121 @@
+// The shipped game against the stand-in product server on loopback, healthy and failing: the
+// start-up never waits for the server, whatever it does.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+#include "GameRun.h"
+#include "tests/productserver/ProductServerTestSupport.h"
+
+namespace {
+
+using StandIn::Testing::Spec;
+
+int ClosedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t length = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::optional<double> menuOpened;  // game time of the first main-menu panel
+    bool won = false;
+    std::vector<std::string> logs;
+    std::vector<nlohmann::ordered_json> requests;
+};
+
+// One level of the patient bot against a stand-in answering every path with `fault` ("" healthy;
+// "down" for no server at all).
+Outcome Play(const std::string& fault) {
+    StandIn::ServerOptions options;
+    options.dataDir = HS_PRODUCT_SERVER_DATA_DIR;
+    StandIn::Server server(options);
+    std::string error;
+    EXPECT_TRUE(server.Start(error)) << error;
+    if (!fault.empty() && fault != "down") server.SetFault(StandIn::FaultTable::AnyPathKey, Spec(fault));
+    const std::string url = fault == "down" ? "http://127.0.0.1:" + std::to_string(ClosedPort()) : server.BaseUrl();
+
+    GameRun game;
+    EXPECT_TRUE(game.Run({"--autoplay", "--levels", "1", "--seconds", "300", "--server", url, "--region-server", url}));
+    Outcome out;
+    out.exitCode = game.exitCode;
+    for (const auto& e : game.Events("panel"))
+        if (!out.menuOpened && e["name"] == "MainMenu" && e["active"] == true) out.menuOpened = e["time"].get<double>();
+    out.won = !game.Events("win").empty();
+    for (const auto& e : game.Events("log")) out.logs.push_back(e["text"]);
+    server.Stop();
+    out.requests = server.Requests();
+    return out;
+}
+
+// A log line that begins with `prefix` and holds `part`.
+bool AnyLogHas(const Outcome& o, const std::string& part, const std::string& prefix = "") {
+    for (const auto& l : o.logs)
+        if (l.starts_with(prefix) && l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// The shipped splash goes to the play scene through the loading scene when it says so; that
+// road is longer than four seconds whatever the server does.
+bool SplashFadesStraightIn() {
+    std::ifstream in(std::string(HS_DEFAULT_RESOURCES_DIR) + "/Scenes/SplashScreen.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("\"UseLoadingScreen\": true") == std::string::npos;
+}
+
+TEST(ProductServerRun, AHealthyServerSyncsTheProjectAndItsPlacementsAtStart) {
+    const Outcome healthy = Play("");
+    EXPECT_EQ(healthy.exitCode, 0);
+    EXPECT_TRUE(healthy.won);
+    EXPECT_TRUE(AnyLogHas(healthy, "Portico: Project record fetched from server for Project ID: 1001 - Platform: Google"));
+    EXPECT_TRUE(AnyLogHas(healthy, "Portico: Project ad placements fetched from server for Project ID: 1001 - Platform: Google"));
+    EXPECT_TRUE(AnyLogHas(healthy, "Coinrise: Mediation data fetched from server !"));
+    ASSERT_FALSE(healthy.requests.empty());
+    for (const auto& r : healthy.requests) EXPECT_EQ(r["outcome"], "ok") << r.dump();
+}
+
+TEST(ProductServerRun, TheGameReachesTheMenuOnTheAssetsValuesAndPlaysWhateverTheServerDoes) {
+    const Outcome healthy = Play("");
+    ASSERT_TRUE(healthy.menuOpened);
+    struct Case {
+        const char* fault;
+        const char* error;  // a part of the kit's error line; null: still waiting when the run ends
+    };
+    const Case cases[] = {
+        {"down", "Couldn't connect to server"},
+        {"delay=5000", nullptr},
+        {"status=500", "HTTP 500"},
+        {"drop", "Empty reply from server"},
+        {"truncate", "transfer closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const Outcome o = Play(c.fault);
+        EXPECT_EQ(o.exitCode, 0);
+        ASSERT_TRUE(o.menuOpened);
+        EXPECT_LE(*o.menuOpened, *healthy.menuOpened + 1e-6) << "the server never holds the start-up back";
+        if (SplashFadesStraightIn()) {
+            EXPECT_LE(*o.menuOpened, 4.0);
+        }
+        EXPECT_TRUE(o.won) << "a level is played";
+        EXPECT_FALSE(AnyLogHas(o, "fetched from server")) << "nothing of the server is applied";
+        if (c.error) {
+            EXPECT_TRUE(AnyLogHas(o, c.error, "Portico: "));
+        }
+    }
+}
+
+}  // namespace
