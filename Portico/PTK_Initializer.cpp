@@ -49,6 +49,16 @@ std::optional<E> ParseMember(const std::string& text) {
     return member;
 }
 
+// Logs a reply that failed (its error text) or was refused (`refusedLine`); true when accepted.
+bool Accepted(const ServerReply& reply, const std::string& refusedLine) {
+    switch (reply.verdict) {
+        case ServerReply::Verdict::Failed: SharedUtils::ShowError_PTK(reply.error); return false;
+        case ServerReply::Verdict::Refused: SharedUtils::ShowError_PTK(refusedLine); return false;
+        case ServerReply::Verdict::Accepted: return true;
+    }
+    return false;
+}
+
 // Whether this engine run has had its initializer.
 bool synced = false;
 
@@ -114,14 +124,7 @@ Engine::Routine PTK_Initializer::FetchProjectData() {
                                                 {"Platform", PlatformName()}});
     co_await request;
     const ServerReply reply = ServerReply::Judge(*request, &HasProjectError);
-    if (reply.verdict == ServerReply::Verdict::Failed) {
-        SharedUtils::ShowError_PTK(reply.error);
-        co_return;
-    }
-    if (reply.verdict == ServerReply::Verdict::Refused) {
-        SharedUtils::ShowError_PTK("Project record not synced to server for " + ProjectAndPlatform());
-        co_return;
-    }
+    if (!Accepted(reply, "Project record not synced to server for " + ProjectAndPlatform())) co_return;
     PTKVariables record;
     std::string why;
     if (!ReadProjectRecord(reply.text, record, why)) {
@@ -154,14 +157,7 @@ Engine::Routine PTK_Initializer::FetchProjectPlacements() {
                                                 {"Platform", PlatformName()}});
     co_await request;
     const ServerReply reply = ServerReply::Judge(*request, &HasPlacementsError);
-    if (reply.verdict == ServerReply::Verdict::Failed) {
-        SharedUtils::ShowError_PTK(reply.error);
-        co_return;
-    }
-    if (reply.verdict == ServerReply::Verdict::Refused) {
-        SharedUtils::ShowError_PTK("Project ad placements were not synced to server for " + ProjectAndPlatform());
-        co_return;
-    }
+    if (!Accepted(reply, "Project ad placements were not synced to server for " + ProjectAndPlatform())) co_return;
     std::vector<Shared::AdPlacements> placements;
     std::string why;
     if (!ReadPlacements(reply.text, placements, why)) {

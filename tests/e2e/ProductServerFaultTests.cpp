@@ -1,10 +1,5 @@
 // The shipped game against the stand-in product server on loopback, healthy and failing: the
 // start-up never waits for the server, whatever it does.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,22 +7,13 @@
 
 #include "GameRun.h"
 #include "tests/productserver/ProductServerTestSupport.h"
+#include "tests/support/LoopbackPort.h"
 
 namespace {
 
 using StandIn::Testing::Spec;
+using TestSupport::ClosedPort;
 
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 struct Outcome {
     int exitCode = -1;

@@ -1,7 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +9,7 @@
 #include "shared/ServerReply.h"
 #include "shared/SharedUtils.h"
 #include "tests/productserver/ProductServerTestSupport.h"
+#include "tests/support/LoopbackPort.h"
 #include "tests/support/StandInServer.h"
 
 namespace {
@@ -23,6 +20,7 @@ using HalvaneInteractive::Shared::ServerSettings;
 using HalvaneInteractive::Shared::SharedUtils;
 using Verdict = ServerReply::Verdict;
 using TestSupport::StandInServer;
+using TestSupport::ClosedPort;
 using TestSupport::StepUntilReal;
 using StandIn::Testing::Spec;
 
@@ -32,18 +30,6 @@ const Engine::WebRequest::Fields PlacementsForm = {{"ProjectId", "1001"}, {"Sign
 bool KitWords(std::string_view text) { return SharedUtils::HasError_PTK(text, false); }
 bool PlacementWords(std::string_view text) { return SharedUtils::HasError_PTK(text, true); }
 
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 TEST(ServerReply, TheTransferIsJudgedFirstThenTheErrorWordsThenTheText) {
     Engine::TestEngine engine;

@@ -130,6 +130,21 @@ std::variant<Json, Answer> StoredArray(const fs::path& file, const char* key, An
 
 std::string Wrapped(const Json& array) { return Json{{"Data", array}}.dump(); }
 
+// Two arrays of a stored record as a two-line reply. `nothing` when the record is missing, when
+// both arrays are empty, or (with firstNeeded) when the first one is.
+Answer TwoLines(const fs::path& file, const char* first, const char* second, const char* nothing, bool firstNeeded) {
+    auto a = StoredArray(file, first, NoData(nothing));
+    if (auto* stop = std::get_if<Answer>(&a)) return *stop;
+    auto b = StoredArray(file, second, NoData(nothing));
+    if (auto* stop = std::get_if<Answer>(&b)) return *stop;
+    const Json& lineA = std::get<Json>(a);
+    const Json& lineB = std::get<Json>(b);
+    if (lineA.empty() && (firstNeeded || lineB.empty())) return NoData(nothing);
+    Answer answer;
+    answer.body = Wrapped(lineA) + "\n" + Wrapped(lineB);
+    return answer;
+}
+
 // The file of a creative: a plain relative path below ads/ (no "..", no absolute path, no hidden
 // names), and only when it is there.
 std::optional<fs::path> CreativeFile(const fs::path& root, std::string_view fileLink) {
@@ -183,13 +198,8 @@ Answer DataFolder::FetchMediation(const FormFields& fields) const {
     if (!HasFields(fields, {"Signature", "ProjectId", "Platform"})) return BadRequest("Signature, ProjectId, Platform");
     auto caller = Authenticate(root, fields);
     if (auto* refusal = std::get_if<Answer>(&caller)) return *refusal;
-    const fs::path file = std::get<Caller>(caller).folder / "mediation.json";
-    auto banners = StoredArray(file, "BannerData", NoData("No Data"));
-    if (auto* stop = std::get_if<Answer>(&banners)) return *stop;
-    auto ids = StoredArray(file, "AdIdData", NoData("No Data"));
-    if (auto* stop = std::get_if<Answer>(&ids)) return *stop;
-    if (std::get<Json>(banners).empty() && std::get<Json>(ids).empty()) return NoData("No Data");
-    return Reply(Wrapped(std::get<Json>(banners)) + "\n" + Wrapped(std::get<Json>(ids)));
+    // Keys without banner rows (or the reverse) are still data.
+    return TwoLines(std::get<Caller>(caller).folder / "mediation.json", "BannerData", "AdIdData", "No Data", false);
 }
 
 Answer DataFolder::FetchPromotedProjects(const FormFields& fields) const {
@@ -201,13 +211,9 @@ Answer DataFolder::FetchPromotedProjects(const FormFields& fields) const {
         return Refuse("bad request", "Invalid request: unknown Category '" + std::string(category) + "'");
     auto caller = Authenticate(root, fields);
     if (auto* refusal = std::get_if<Answer>(&caller)) return *refusal;
-    const fs::path file = std::get<Caller>(caller).folder / "crosspromo.json";
-    auto projects = StoredArray(file, "Projects", NoData("No Promo Message Synced"));
-    if (auto* stop = std::get_if<Answer>(&projects)) return *stop;
-    auto texts = StoredArray(file, "PromoTexts", NoData("No Promo Message Synced"));
-    if (auto* stop = std::get_if<Answer>(&texts)) return *stop;
-    if (std::get<Json>(projects).empty()) return NoData("No Promo Message Synced");
-    return Reply(Wrapped(std::get<Json>(projects)) + "\n" + Wrapped(std::get<Json>(texts)));
+    // Promo texts without a promoted project promote nothing.
+    return TwoLines(std::get<Caller>(caller).folder / "crosspromo.json", "Projects", "PromoTexts",
+                    "No Promo Message Synced", true);
 }
 
 Answer DataFolder::FetchCreativeList(const FormFields& fields) const {
