@@ -98,10 +98,10 @@ bool Server::Start(std::string& error) {
     post(Paths::PromotedProjects, &DataFolder::FetchPromotedProjects);
     post(Paths::CreativeList, &DataFolder::FetchCreativeList);
     http->Get(std::string(Paths::Creatives) + "(.+)", [this](const httplib::Request& req, httplib::Response& res) {
-        ServeGet(req, res, data.Creative(req.matches[1].str()));
+        Respond(req, res, data.Creative(req.matches[1].str()), {});
     });
     http->Get(Literal(Paths::Region),
-              [this](const httplib::Request& req, httplib::Response& res) { ServeGet(req, res, data.RegionConfig()); });
+              [this](const httplib::Request& req, httplib::Response& res) { Respond(req, res, data.RegionConfig(), {}); });
     // Everything else is logged too: a wrong path is the first thing to look for.
     auto unknown = [this](const httplib::Request& req, httplib::Response& res) {
         Answer a;
@@ -175,10 +175,6 @@ void Server::Serve(const httplib::Request& req, httplib::Response& res, AnswerFn
         return;
     }
     Respond(req, res, (data.*answer)(*fields), *fields);
-}
-
-void Server::ServeGet(const httplib::Request& req, httplib::Response& res, const Answer& answer) {
-    Respond(req, res, answer, {});
 }
 
 void Server::Respond(const httplib::Request& req, httplib::Response& res, Answer answer, const FormFields& fields) {

@@ -85,7 +85,6 @@ public:
 private:
     using AnswerFn = Answer (DataFolder::*)(const FormFields&) const;
     void Serve(const httplib::Request& req, httplib::Response& res, AnswerFn answer);
-    void ServeGet(const httplib::Request& req, httplib::Response& res, const Answer& answer);
     void Respond(const httplib::Request& req, httplib::Response& res, Answer answer, const FormFields& fields);
     // The fault of `path` now, after re-reading the control file when it has changed.
     Fault CurrentFault(const std::string& path);
