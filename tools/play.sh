@@ -13,16 +13,20 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target shadow-heist product-server
 
+# The game runs as a child the script waits for, so Ctrl-C (which the game itself does not take
+# as a quit when headless) ends it too; the stand-in goes whichever way the script ends.
 server_pid=
 server_out=
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+game_pid=
+stop() {
+  local pid
+  for pid in $game_pid $server_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   [ -z "$server_out" ] || rm -f "$server_out"
 }
-trap stop_server EXIT
+trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -49,8 +53,13 @@ if [ -z "${SHADOW_HEIST_SERVER:-}" ]; then
 fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  "$build/shadow-heist" "${servers[@]}" "$@"
+  "$build/shadow-heist" "${servers[@]}" "$@" &
 else
   export SDL_AUDIODRIVER=dummy
-  "$build/shadow-heist" --headless --autoplay --levels 5 --seconds 900 "${servers[@]}" "$@"
+  "$build/shadow-heist" --headless --autoplay --levels 5 --seconds 900 "${servers[@]}" "$@" &
 fi
+game_pid=$!
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+exit "$status"
