@@ -105,3 +105,34 @@ TEST(ProductServerRun, TheGameReachesTheMenuOnTheAssetsValuesAndPlaysWhateverThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProductServerRun, ABadServerAddressStopsTheStartWhereverItCameFrom) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* variable;  // SHADOW_HEIST_SERVER's value, or null to leave it as it is
+    };
+    const Case cases[] = {
+        {{"--server", "ftp://127.0.0.1:21"}, nullptr},
+        {{"--server", "http://user@127.0.0.1:8640"}, nullptr},
+        {{"--region-server", "127.0.0.1:8640"}, nullptr},
+        {{"--server"}, nullptr},
+        {{"--frames", "1"}, "http://127.0.0.1:8640/api"},
+    };
+    const char* previous = std::getenv("SHADOW_HEIST_SERVER");
+    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.variable ? std::string(" with ") + c.variable : ""));
+        if (c.variable) ::setenv("SHADOW_HEIST_SERVER", c.variable, 1);
+        GameRun game;
+        ASSERT_TRUE(game.Run(c.args));
+        EXPECT_EQ(game.exitCode, 2);
+        if (saved)
+            ::setenv("SHADOW_HEIST_SERVER", saved->c_str(), 1);
+        else
+            ::unsetenv("SHADOW_HEIST_SERVER");
+    }
+}
+
+}  // namespace
