@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/Platform/Application.h"
+
 namespace {
 template <class T> bool ParseNumber(std::string_view s, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -26,7 +28,10 @@ std::string AppUsage() {
            "  --levels N              with --autoplay: quit after N finished runs\n"
            "  --choose N              with --autoplay: pick character N first\n"
            "  --scene NAME            first scene to load (default SplashScreen)\n"
-           "  --help                  this text\n";
+           "  --help                  this text\n"
+           "environment:\n"
+           "  " + std::string(Engine::Application::ResourcesEnvVar) +
+           "=DIR  the Resources folder to use (default: Resources beside the executable)\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {

@@ -43,8 +43,11 @@ int main(int argc, char** argv) {
     runtime.engine.headless = options.headless;
     runtime.engine.virtualStep = options.fixedDt;
     runtime.dataDir = options.dataDir;
+    // Beside the executable (or where the environment says), so an installed copy runs anywhere.
+    runtime.resourcesDir = Engine::Application::ResourcesFolder().string();
     runtime.seed = options.seed;
     Engine::Runtime::Start(runtime);
+    Engine::Log::Info("shadow-heist: resources in ", runtime.resourcesDir);
     if (!options.orientation.empty())
         Engine::Application::SetOrientation(options.orientation == "portrait" ? Engine::ScreenOrientation::Portrait
                                                                                  : Engine::ScreenOrientation::Landscape);
