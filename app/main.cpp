@@ -4,6 +4,7 @@
 
 #include "AppOptions.h"
 #include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/ScreenOpener.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
@@ -14,7 +15,10 @@
 #include "engine/Time/Time.h"
 
 namespace {
+Engine::Handle<ScreenOpener> opener;
+
 bool TimeIsUp(const AppOptions& o, long frame) {
+    if (ScreenOpener* shown = opener.Get(); shown && shown->Ready()) return true;
     if (o.frames) return frame >= *o.frames;
     if (o.seconds) return Engine::Time::RealtimeSinceStartup() >= *o.seconds;
     return false;
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
         bot.choose = options.choose;
         AutoplayBot::Spawn(bot);
     }
+    if (!options.show.empty()) opener = ScreenOpener::Spawn(options.show);
     if (Engine::SceneManager::SceneExists(options.scene))
         Engine::SceneManager::LoadScene(options.scene);
     else
