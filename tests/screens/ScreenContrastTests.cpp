@@ -117,6 +117,66 @@ TEST_P(ScreenContrast, EveryLabelStandsOutFromWhatIsBehindItAtAnySkyColour) {
     EXPECT_GT(measured, 0) << "the labels were drawn";
 }
 
+// The screen's dialog panel: the root's child named "Panel".
+Engine::UI::Graphic* PanelOf(const Engine::GameObject& root) {
+    for (const Engine::Transform* child : root.GetTransform().Children())
+        if (child->GetGameObject().Name() == "Panel") return child->GetGameObject().GetComponent<Engine::UI::Graphic>();
+    return nullptr;
+}
+
+// The drawing layer of an object: the sort order of the canvas it is drawn with.
+int SortOrderOf(const Engine::GameObject& object) {
+    for (const Engine::Transform* t = &object.GetTransform(); t; t = t->Parent())
+        if (const auto* canvas = t->GetGameObject().GetComponent<Engine::UI::Canvas>();
+            canvas && canvas->Enabled() && canvas->IsSortingRoot())
+            return canvas->SortOrder();
+    return 0;
+}
+
+class DialogBacking : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DialogBacking, NothingBehindTheDialogShowsThroughItsPanelAndTheRestIsDimmed) {
+    WindowedEngine engine(960, 540);
+    if (!engine.Drawing()) GTEST_SKIP() << "no drawing here: " << engine.WhyNot();
+    ScreenOpener* opener = ScreenTest::OpenShippedScreen(engine, GetParam());
+    ASSERT_NE(opener, nullptr);
+    PTK_InterfaceController::Instance()->SetEnabled(false);
+    Engine::UI::Graphic* panel = PanelOf(*opener->Root());
+    ASSERT_NE(panel, nullptr) << "the dialog has a panel";
+    const auto& sky = Engine::RenderSettings::Skybox();
+
+    // Two very different scenes behind the dialog: a white sky with every label drawn before
+    // it shown, a black one with them hidden.
+    const int dialogLayer = SortOrderOf(*opener->Root());
+    std::vector<Engine::UI::Text*> behind;
+    for (Engine::UI::Graphic* g : ScreenTest::VisibleControls())
+        if (auto* text = dynamic_cast<Engine::UI::Text*>(g); text && SortOrderOf(text->GetGameObject()) < dialogLayer)
+            behind.push_back(text);
+    sky->SetColor(PTK_InterfaceController::SkyColorProperty, Engine::Color{1, 1, 1, 1});
+    auto busy = engine.Screenshot(engine.DataDir() + "/busy.png");
+    for (Engine::UI::Text* text : behind) text->SetEnabled(false);
+    sky->SetColor(PTK_InterfaceController::SkyColorProperty, Engine::Color{0, 0, 0, 1});
+    auto quiet = engine.Screenshot(engine.DataDir() + "/quiet.png");
+    ASSERT_TRUE(busy && quiet);
+
+    // Inside the panel (clear of its rounded corners) the two frames are the same.
+    const Engine::Rect r = panel->GetWorldRect();
+    int worst = 0;
+    for (int y = static_cast<int>(r.y + r.height * 0.1f); y < static_cast<int>(r.YMax() - r.height * 0.1f); ++y)
+        for (int x = static_cast<int>(r.x + r.width * 0.1f); x < static_cast<int>(r.XMax() - r.width * 0.1f); ++x) {
+            const int row = busy->Height() - 1 - y;
+            worst = std::max(worst, Difference(busy->Pixel(x, row), quiet->Pixel(x, row)));
+        }
+    EXPECT_LE(worst, 3) << "what is behind shows through the panel";
+
+    // Outside it, a white sky is dimmed: the corner of the screen is far from white.
+    EXPECT_LT(Luminance(busy->Pixel(2, 2)), 0.35) << "the background is dimmed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogBacking,
+                         ::testing::Values("Settings", "Exit", "Store", "Pause", "LeaveHeist", "Win", "Loss"),
+                         [](const auto& info) { return info.param; });
+
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenContrast, ::testing::ValuesIn(ScreenOpener::ScreenNames()),
                          [](const auto& info) { return info.param; });
 
