@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "Portico/PTK_InterfaceController.h"
 #include "ScreensSupport.h"
+#include "engine/Graphics/MaterialAsset.h"
 #include "engine/Graphics/RenderSettings.h"
 #include "engine/Imaging/Image.h"
 #include "tests/interface/WindowedEngine.h"
@@ -71,17 +73,29 @@ std::optional<double> GlyphContrast(const Engine::Image& with, const Engine::Ima
     return contrasts[contrasts.size() / 10];
 }
 
-class ScreenContrast : public ::testing::TestWithParam<std::string> {};
+// The screen named by the test's parameter, drawn in a window, with the sky held at whatever
+// colour a test sets (the drift stopped).
+class DrawnScreen : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        engine = std::make_unique<WindowedEngine>(960, 540);
+        if (!engine->Drawing()) GTEST_SKIP() << "no drawing here: " << engine->WhyNot();
+        opener = ScreenTest::OpenShippedScreen(*engine, GetParam());
+        ASSERT_NE(opener, nullptr);
+        PTK_InterfaceController::Instance()->SetEnabled(false);
+        ASSERT_NE(sky, nullptr);
+    }
+    std::optional<Engine::Image> Picture(const char* name) { return engine->Screenshot(engine->DataDir() + "/" + name); }
+    void SetSky(Engine::Color c) { sky->SetColor(PTK_InterfaceController::SkyColorProperty, c); }
+
+    std::unique_ptr<WindowedEngine> engine;
+    ScreenOpener* opener = nullptr;
+    const std::shared_ptr<Engine::MaterialAsset>& sky = Engine::RenderSettings::Skybox();
+};
+
+using ScreenContrast = DrawnScreen;
 
 TEST_P(ScreenContrast, EveryLabelStandsOutFromWhatIsBehindItAtAnySkyColour) {
-    WindowedEngine engine(960, 540);
-    if (!engine.Drawing()) GTEST_SKIP() << "no drawing here: " << engine.WhyNot();
-    ScreenOpener* opener = ScreenTest::OpenShippedScreen(engine, GetParam());
-    ASSERT_NE(opener, nullptr);
-    // Held still at each colour under test.
-    PTK_InterfaceController::Instance()->SetEnabled(false);
-    const auto& sky = Engine::RenderSettings::Skybox();
-    ASSERT_NE(sky, nullptr);
 
     std::vector<Engine::UI::Text*> labels;
     for (Engine::UI::Graphic* g : ScreenTest::VisibleControls()) {
@@ -100,10 +114,10 @@ TEST_P(ScreenContrast, EveryLabelStandsOutFromWhatIsBehindItAtAnySkyColour) {
 
     int measured = 0;
     for (const Sky& s : Skies) {
-        sky->SetColor(PTK_InterfaceController::SkyColorProperty, s.color);
-        auto with = engine.Screenshot(engine.DataDir() + "/with.png");
+        SetSky(s.color);
+        auto with = Picture("with.png");
         for (Engine::UI::Text* label : labels) label->SetEnabled(false);
-        auto without = engine.Screenshot(engine.DataDir() + "/without.png");
+        auto without = Picture("without.png");
         for (Engine::UI::Text* label : labels) label->SetEnabled(true);
         ASSERT_TRUE(with && without);
         for (Engine::UI::Text* label : labels) {
@@ -133,17 +147,11 @@ int SortOrderOf(const Engine::GameObject& object) {
     return 0;
 }
 
-class DialogBacking : public ::testing::TestWithParam<std::string> {};
+using DialogBacking = DrawnScreen;
 
 TEST_P(DialogBacking, NothingBehindTheDialogShowsThroughItsPanelAndTheRestIsDimmed) {
-    WindowedEngine engine(960, 540);
-    if (!engine.Drawing()) GTEST_SKIP() << "no drawing here: " << engine.WhyNot();
-    ScreenOpener* opener = ScreenTest::OpenShippedScreen(engine, GetParam());
-    ASSERT_NE(opener, nullptr);
-    PTK_InterfaceController::Instance()->SetEnabled(false);
     Engine::UI::Graphic* panel = PanelOf(*opener->Root());
     ASSERT_NE(panel, nullptr) << "the dialog has a panel";
-    const auto& sky = Engine::RenderSettings::Skybox();
 
     // Two very different scenes behind the dialog: a white sky with every label drawn before
     // it shown, a black one with them hidden.
@@ -152,11 +160,11 @@ TEST_P(DialogBacking, NothingBehindTheDialogShowsThroughItsPanelAndTheRestIsDimm
     for (Engine::UI::Graphic* g : ScreenTest::VisibleControls())
         if (auto* text = dynamic_cast<Engine::UI::Text*>(g); text && SortOrderOf(text->GetGameObject()) < dialogLayer)
             behind.push_back(text);
-    sky->SetColor(PTK_InterfaceController::SkyColorProperty, Engine::Color{1, 1, 1, 1});
-    auto busy = engine.Screenshot(engine.DataDir() + "/busy.png");
+    SetSky({1, 1, 1, 1});
+    auto busy = Picture("busy.png");
     for (Engine::UI::Text* text : behind) text->SetEnabled(false);
-    sky->SetColor(PTK_InterfaceController::SkyColorProperty, Engine::Color{0, 0, 0, 1});
-    auto quiet = engine.Screenshot(engine.DataDir() + "/quiet.png");
+    SetSky({0, 0, 0, 1});
+    auto quiet = Picture("quiet.png");
     ASSERT_TRUE(busy && quiet);
 
     // Inside the panel (clear of its rounded corners) the two frames are the same.
