@@ -177,7 +177,7 @@ void PTK_SFXController::PlaySingleSFX(SoundType audioType) {
 
 void PTK_SFXController::LetRingOut(const Engine::AudioSource& sound) {
     if (!sound.clip || !sound.IsPlaying()) return;
-    // A free voice, or else the next in turn (the oldest tail is the likeliest to be ending).
+    // A free voice, or else the next one in turn.
     Engine::AudioVoice* voice = nullptr;
     for (Engine::AudioVoice& tail : tails) {
         if (!tail.IsPlaying() && !tail.IsPaused()) {
