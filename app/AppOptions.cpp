@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/autoplay/ScreenOpener.h"
+#include "autoplay/ScreenOpener.h"
 #include "engine/Platform/Application.h"
 
 namespace {

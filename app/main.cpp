@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "AppOptions.h"
-#include "app/autoplay/AutoplayBot.h"
-#include "app/autoplay/ScreenOpener.h"
+#include "autoplay/AutoplayBot.h"
+#include "autoplay/ScreenOpener.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Portico/GameManager.h"
-#include "app/autoplay/ScreenOpener.h"
+#include "autoplay/ScreenOpener.h"
 #include "engine/Interface/Canvas.h"
 #include "engine/Interface/Graphic.h"
 #include "engine/Interface/Selectable.h"

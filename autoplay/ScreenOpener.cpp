@@ -1,4 +1,4 @@
-#include "app/autoplay/ScreenOpener.h"
+#include "autoplay/ScreenOpener.h"
 
 #include <algorithm>
 
@@ -90,7 +90,7 @@ Engine::Routine ScreenOpener::Open() {
             co_await Engine::WaitForSeconds(run->GameWinDelay);
             shown = run->GameWinDialogue.Get();
         } else if (screen == "Loss") {
-            GameManager::Instance().GameLoose();
+            GameManager::Instance().GameLoose(HalvaneInteractive::Portico::LossCause::Guard);
             co_await Engine::WaitForSeconds(run->GameLooseDelay);
             shown = run->GameLooseDialogue.Get();
         }
