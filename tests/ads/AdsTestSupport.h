@@ -93,9 +93,18 @@ public:
         return trace.Events("ad");
     }
     // The "call" of every traced ad event so far.
-    std::vector<std::string> AdCalls() const {
+    // The ads manager's calls, in order (without the network stand-in's "Network." calls).
+    std::vector<std::string> AdCalls() const { return Calls(false); }
+    // The network stand-in's calls and callbacks, in order, without their "Network." prefix.
+    std::vector<std::string> NetworkCalls() const { return Calls(true); }
+
+    std::vector<std::string> Calls(bool network) const {
+        static const std::string prefix = "Network.";
         std::vector<std::string> out;
-        for (const Engine::Json& j : AdEvents()) out.push_back(j.value("call", ""));
+        for (const Engine::Json& j : AdEvents()) {
+            std::string call = j.value("call", "");
+            if (call.starts_with(prefix) == network) out.push_back(network ? call.substr(prefix.size()) : call);
+        }
         return out;
     }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/AdNetwork/AdNetwork.h"
 #include "Portico/GameManager.h"
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_ButtonAction.h"
@@ -57,8 +58,10 @@ struct ShippedPanelTest : ::testing::Test {
             if (&t->GetGameObject() == &ancestor) return true;
         return false;
     }
-    // Taps the button as a player would; false when it is covered or not shown.
+    // Taps the button as a player would (closing a network ad that covers the screen first);
+    // false when it is covered or not shown.
     bool Tap(Engine::UI::Button* button) {
+        AdNetworkSDK::AdNetwork::PressClose();
         if (!button || !EventSystem::Click(*button)) return false;
         engine.StepFrames(3);
         return true;
@@ -207,7 +210,7 @@ TEST_F(ShippedPanelTest, ALossOpensTheLossDialogWhoseMenuButtonReturnsToTheMainM
     StartFromTheMenu();
     GameManager::Instance().GameLoose(HalvaneInteractive::Portico::LossCause::Blades);
     ASSERT_TRUE(engine.StepUntil([&] { return gc->GameLooseDialogue->ActiveInHierarchy(); }, gc->GameLooseDelay + 1.0));
-    EXPECT_FALSE(gc->ReviveButton->GetGameObject().ActiveSelf()) << "no rewarded video is available";
+    EXPECT_TRUE(gc->ReviveButton->GetGameObject().ActiveSelf()) << "the network has a rewarded video loaded";
     ASSERT_TRUE(Tap(ButtonNamed(*gc->GameLooseDialogue, "MenuButton")));
     GameObject* menu = PTK_InterfaceController::Instance()->MainMenu.Get();
     ASSERT_TRUE(engine.StepUntil([&] { return menu->ActiveSelf() && !panel->ActiveSelf(); }, 5.0));
