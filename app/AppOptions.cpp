@@ -1,10 +1,13 @@
 #include "AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "autoplay/ScreenOpener.h"
+#include "engine/Platform/Application.h"
 #include "shared/ProductServer.h"
 
 namespace {
@@ -30,6 +33,11 @@ bool CheckAddress(const std::string& address, const char* option, const char* va
     return false;
 }
 
+std::string ScreenList() {
+    std::string list;
+    for (const std::string& name : ScreenOpener::ScreenNames()) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 }  // namespace
 
 std::string AppUsage() {
@@ -51,7 +59,12 @@ std::string AppUsage() {
            "                          SHADOW_HEIST_SERVER (default: the settings asset's, loopback)\n"
            "  --region-server URL     base address of the consent flow's region endpoint; also\n"
            "                          SHADOW_HEIST_REGION_SERVER (default: the settings asset's, loopback)\n"
-           "  --help                  this text\n";
+           "  --show SCREEN           open SCREEN and end the run once it has settled (with --screenshot:\n"
+           "                          its picture); SCREEN is one of " + ScreenList() + "\n"
+           "  --help                  this text\n"
+           "environment:\n"
+           "  " + std::string(Engine::Application::ResourcesEnvVar) +
+           "=DIR  the Resources folder to use (default: Resources beside the executable)\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -111,6 +124,12 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--choose") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.choose) || o.choose < 0) return error = "--choose needs a character index", false;
+        } else if (a == "--show") {
+            if (!value(v)) return false;
+            const auto& names = ScreenOpener::ScreenNames();
+            if (std::find(names.begin(), names.end(), v) == names.end())
+                return error = "--show needs one of " + ScreenList(), false;
+            o.show = v;
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.scene = v;

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string scene = "SplashScreen";
     std::string server;                // product server base address; "" the settings asset's
     std::string regionServer;          // region endpoint base address; "" the settings asset's
+    std::string show;                  // a screen to open; the run ends once it has settled
     bool help = false;
 };
 
