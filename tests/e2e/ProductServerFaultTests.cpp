@@ -2,7 +2,6 @@
 // start-up never waits for the server, whatever it does.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 
 #include "GameRun.h"
@@ -54,14 +53,6 @@ bool AnyLogHas(const Outcome& o, const std::string& part, const std::string& pre
     return false;
 }
 
-// The shipped splash goes to the play scene through the loading scene when it says so; that
-// road is longer than four seconds whatever the server does.
-bool SplashFadesStraightIn() {
-    std::ifstream in(std::string(HS_DEFAULT_RESOURCES_DIR) + "/Scenes/SplashScreen.json");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.find("\"UseLoadingScreen\": true") == std::string::npos;
-}
-
 TEST(ProductServerRun, AHealthyServerSyncsTheProjectAndItsPlacementsAtStart) {
     const Outcome healthy = Play("");
     EXPECT_EQ(healthy.exitCode, 0);
@@ -92,10 +83,8 @@ TEST(ProductServerRun, TheGameReachesTheMenuOnTheAssetsValuesAndPlaysWhateverThe
         const Outcome o = Play(c.fault);
         EXPECT_EQ(o.exitCode, 0);
         ASSERT_TRUE(o.menuOpened);
+        EXPECT_LE(*o.menuOpened, 4.0);
         EXPECT_LE(*o.menuOpened, *healthy.menuOpened + 1e-6) << "the server never holds the start-up back";
-        if (SplashFadesStraightIn()) {
-            EXPECT_LE(*o.menuOpened, 4.0);
-        }
         EXPECT_TRUE(o.won) << "a level is played";
         EXPECT_FALSE(AnyLogHas(o, "fetched from server")) << "nothing of the server is applied";
         if (c.error) {
