@@ -10,7 +10,7 @@
 
 namespace {
 
-using StandIn::Testing::Spec;
+using StandIn::Testing::FaultOf;
 using TestSupport::ClosedPort;
 
 
@@ -30,7 +30,7 @@ Outcome Play(const std::string& fault) {
     StandIn::Server server(options);
     std::string error;
     EXPECT_TRUE(server.Start(error)) << error;
-    if (!fault.empty() && fault != "down") server.SetFault(StandIn::FaultTable::AnyPathKey, Spec(fault));
+    if (!fault.empty() && fault != "down") server.SetFault(StandIn::FaultTable::AnyPathKey, FaultOf(fault));
     const std::string url = fault == "down" ? "http://127.0.0.1:" + std::to_string(ClosedPort()) : server.BaseUrl();
 
     GameRun game;
