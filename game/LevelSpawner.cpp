@@ -63,7 +63,7 @@ int LevelSpawner::ChooseLevelIndex() {
     SaveData* save = SaveData::Instance.get();
     if (!save) Engine::Log::Warning("LevelSpawner: no save data yet; building level 1");
     const int saved = save ? save->Level : 1;
-    if (saved - 1 > n - 1) return Engine::Random::Range(0, n);
+    if (saved > n) return Engine::Random::Range(0, n);
 
     int level = saved;
     if (GameManager_Instance_Level >= 1) {
