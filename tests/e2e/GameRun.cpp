@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "Portico/PTK_SaveSystem.h"
 #include "engine/Storage/Storage.h"
@@ -28,7 +29,9 @@ GameRun::~GameRun() {
 bool GameRun::Run(const std::vector<std::string>& extra) {
     std::string tracePath = (dataDir / "trace.jsonl").string();
     std::string outPath = (dataDir / "stdout.txt").string();
-    std::vector<std::string> args = {HS_GAME_BINARY, "--headless", "--data-dir", dataDir.string(), "--trace", tracePath};
+    std::string errPath = (dataDir / "stderr.txt").string();
+    std::vector<std::string> args = {HS_GAME_BINARY, "--data-dir", dataDir.string(), "--trace", tracePath};
+    if (headless) args.insert(args.begin() + 1, "--headless");
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -37,19 +40,30 @@ bool GameRun::Run(const std::vector<std::string>& extra) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("SHADOW_HEIST_RESOURCES=")) env.emplace_back(*e);
+    if (!resources.empty()) env.push_back("SHADOW_HEIST_RESOURCES=" + resources.string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, HS_GAME_BINARY, &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, HS_GAME_BINARY, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
     int status = 0;
     waitpid(pid, &status, 0);
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
-    std::ifstream out(outPath);
-    std::stringstream ss;
-    ss << out.rdbuf();
-    stdoutText = ss.str();
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    stdoutText = slurp(outPath);
+    stderrText = slurp(errPath);
     trace.clear();
     std::ifstream in(tracePath);
     for (std::string line; std::getline(in, line);) {

@@ -11,7 +11,10 @@
 struct GameRun {
     std::filesystem::path dataDir;
     std::string stdoutText;
+    std::string stderrText;
     int exitCode = -1;
+    bool headless = true;                  // false: a window run (needs a display)
+    std::filesystem::path resources;       // empty: the game finds its own Resources folder
     std::vector<Engine::Json> trace;
 
     // Creates the data folder (removed by the destructor).
