@@ -129,7 +129,7 @@ std::shared_ptr<Font> Font::LoadMemory(std::vector<uint8_t> ttf, std::string nam
     auto consider = [&](uint32_t cp) {
         int glyph = stbtt_FindGlyphIndex(&impl->info, static_cast<int>(cp));
         // stb reads the metrics of whatever glyph the character map names.
-        if (glyph >= impl->info.numGlyphs) {
+        if (glyph < 0 || glyph >= impl->info.numGlyphs) {
             mapsPastTheGlyphs = true;
             glyph = 0;
         }

@@ -11,6 +11,14 @@ namespace {
 
 // Nesting of composite glyphs beyond which the file is taken to loop (stb recurses on it).
 constexpr int MaxCompositeDepth = 16;
+// Largest glyph box, in ems: at the largest pixel size it still fits the atlas, and stb's packer
+// keeps rectangle sizes in 16 bits.
+constexpr int MaxGlyphEms = 8;
+
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
 
 struct Table {
     std::uint64_t offset = 0, length = 0;
@@ -40,7 +48,9 @@ struct Font {
     Reader r;
     Table cmap, head, hhea, hmtx, maxp, loca, glyf, kern;
     std::uint32_t numGlyphs = 0;
+    std::uint32_t unitsPerEm = 0;
     bool longLoca = false;
+    std::vector<std::uint8_t> flags;  // scratch: one glyph's point flags
     std::vector<std::int8_t> depth;  // per glyph: -1 unchecked, -2 being checked, else nesting
 
     std::uint64_t GlyphStart(std::uint32_t glyph) const {
@@ -91,8 +101,8 @@ std::string ReadDirectory(Font& f) {
 std::string CheckMetrics(Font& f) {
     const Reader& r = f.r;
     if (f.head.length < 54) return "table 'head' is too short";
-    const std::uint16_t unitsPerEm = r.U16(f.head.offset + 18);
-    if (unitsPerEm < 16 || unitsPerEm > 16384) return "units per em " + std::to_string(unitsPerEm) + " is out of range";
+    f.unitsPerEm = r.U16(f.head.offset + 18);
+    if (f.unitsPerEm < 16 || f.unitsPerEm > 16384) return "units per em " + std::to_string(f.unitsPerEm) + " is out of range";
     const std::int16_t locaFormat = r.I16(f.head.offset + 50);
     if (locaFormat != 0 && locaFormat != 1) return "unknown glyph location format " + std::to_string(locaFormat);
     f.longLoca = locaFormat == 1;
@@ -115,7 +125,7 @@ std::string CheckMetrics(Font& f) {
     return {};
 }
 
-std::string CheckSimpleGlyph(const Font& f, std::uint64_t at, std::uint64_t end, int contours) {
+std::string CheckSimpleGlyph(Font& f, std::uint64_t at, std::uint64_t end, int contours, const Box& box) {
     const Reader& r = f.r;
     std::uint64_t p = at + 10;
     if (p + 2ull * contours + 2 > end) return "its contour list is cut off";
@@ -128,8 +138,9 @@ std::string CheckSimpleGlyph(const Font& f, std::uint64_t at, std::uint64_t end,
     p += 2ull * contours;
     p += 2 + r.U16(p);  // instructions
     const int points = last + 1;
+    f.flags.clear();
     std::uint64_t xBytes = 0, yBytes = 0;
-    for (int i = 0; i < points;) {
+    while (static_cast<int>(f.flags.size()) < points) {
         if (p >= end) return "its point flags are cut off";
         const std::uint8_t flags = r.U8(p++);
         int repeat = 1;
@@ -137,18 +148,40 @@ std::string CheckSimpleGlyph(const Font& f, std::uint64_t at, std::uint64_t end,
             if (p >= end) return "its point flags are cut off";
             repeat += r.U8(p++);
         }
-        for (; repeat > 0 && i < points; --repeat, ++i) {
+        for (; repeat > 0 && static_cast<int>(f.flags.size()) < points; --repeat) {
+            f.flags.push_back(flags);
             xBytes += (flags & 2) ? 1 : (flags & 16) ? 0 : 2;
             yBytes += (flags & 4) ? 1 : (flags & 32) ? 0 : 2;
         }
     }
     if (p + xBytes + yBytes > end) return "its coordinates are cut off";
+    // stb looks one point ahead of a contour that starts off the curve.
+    const int lastStart = contours == 1 ? 0 : r.U16(at + 10 + 2ull * (contours - 2)) + 1;
+    if (lastStart == points - 1 && !(f.flags.back() & 1)) return "its last contour is a lone off-curve point";
+    // The glyph is drawn into a bitmap of its box: every point must lie in it. Coordinates
+    // are 16-bit sums of deltas, as stb reads them.
+    std::vector<std::int16_t> xs(static_cast<size_t>(points));
+    std::int32_t sum = 0;
+    for (int i = 0; i < points; ++i) {
+        const std::uint8_t flags = f.flags[static_cast<size_t>(i)];
+        if (flags & 2) sum += (flags & 16) ? r.U8(p) : -r.U8(p), p += 1;
+        else if (!(flags & 16)) sum += r.I16(p), p += 2;
+        xs[static_cast<size_t>(i)] = static_cast<std::int16_t>(sum);
+    }
+    sum = 0;
+    for (int i = 0; i < points; ++i) {
+        const std::uint8_t flags = f.flags[static_cast<size_t>(i)];
+        if (flags & 4) sum += (flags & 32) ? r.U8(p) : -r.U8(p), p += 1;
+        else if (!(flags & 32)) sum += r.I16(p), p += 2;
+        if (!box.Holds(xs[static_cast<size_t>(i)], static_cast<std::int16_t>(sum))) return "a point lies outside its box";
+    }
     return {};
 }
 
 std::string CheckGlyph(Font& f, std::uint32_t glyph, int level);
 
-std::string CheckCompositeGlyph(Font& f, std::uint32_t glyph, std::uint64_t at, std::uint64_t end, int level) {
+std::string CheckCompositeGlyph(Font& f, std::uint32_t glyph, std::uint64_t at, std::uint64_t end, int level,
+                                const Box& box) {
     const Reader& r = f.r;
     std::uint64_t p = at + 10;
     int deepest = 0;
@@ -158,15 +191,21 @@ std::string CheckCompositeGlyph(Font& f, std::uint32_t glyph, std::uint64_t at, 
         const std::uint32_t component = r.U16(p + 2);
         // stb places components by offsets only; matched points stop it on an assertion.
         if (!(flags & 2)) return "a component is placed by matching points, which is not supported";
+        // Scaled components could reach past the box the glyph is drawn into.
+        if (flags & (8 | 64 | 128)) return "a component is scaled, which is not supported";
+        if (p + ((flags & 1) ? 8 : 6) > end) return "its component list is cut off";
+        const int dx = (flags & 1) ? r.I16(p + 4) : static_cast<std::int8_t>(r.U8(p + 4));
+        const int dy = (flags & 1) ? r.I16(p + 6) : static_cast<std::int8_t>(r.U8(p + 5));
         p += 4 + ((flags & 1) ? 4 : 2);
-        if (flags & 8) p += 2;
-        else if (flags & 64) p += 4;
-        else if (flags & 128) p += 8;
-        if (p > end) return "its component list is cut off";
         if (component >= f.numGlyphs) return "it uses glyph " + std::to_string(component) + ", past the last";
         if (component == glyph) return "it contains itself";
         if (std::string problem = CheckGlyph(f, component, level + 1); !problem.empty())
             return "its component " + std::to_string(component) + ": " + problem;
+        if (f.GlyphStart(component) != f.GlyphStart(component + 1)) {
+            const std::uint64_t c = f.glyf.offset + f.GlyphStart(component);
+            if (!box.Holds(r.I16(c + 2) + dx, r.I16(c + 4) + dy) || !box.Holds(r.I16(c + 6) + dx, r.I16(c + 8) + dy))
+                return "its component " + std::to_string(component) + " lies outside its box";
+        }
         deepest = std::max<int>(deepest, f.depth[component]);
         if (!(flags & 32)) break;
     }
@@ -191,13 +230,16 @@ std::string CheckGlyph(Font& f, std::uint32_t glyph, int level) {
     const int x0 = r.I16(at + 2), y0 = r.I16(at + 4), x1 = r.I16(at + 6), y1 = r.I16(at + 8);
     // The bounding box sizes the glyph's bitmap and its rectangle in the packed atlas.
     if (x1 < x0 || y1 < y0) return "its bounding box is inverted";
+    if (x1 - x0 > MaxGlyphEms * static_cast<int>(f.unitsPerEm) || y1 - y0 > MaxGlyphEms * static_cast<int>(f.unitsPerEm))
+        return "its box is larger than " + std::to_string(MaxGlyphEms) + " ems";
+    const Box box{x0, y0, x1, y1};
     if (contours >= 0) {
-        std::string problem = CheckSimpleGlyph(f, at, end, contours);
+        std::string problem = CheckSimpleGlyph(f, at, end, contours, box);
         if (problem.empty()) f.depth[glyph] = 0;
         return problem;
     }
     f.depth[glyph] = -2;
-    return CheckCompositeGlyph(f, glyph, at, end, level);
+    return CheckCompositeGlyph(f, glyph, at, end, level, box);
 }
 
 // The subtable stb_truetype's InitFont picks: the last Unicode or Microsoft Unicode one.
@@ -221,7 +263,6 @@ std::string CheckCmap(const Font& f) {
         case 0:
             if (r.U16(m + 2) > room) return "the byte character map runs past table 'cmap'";
             return {};
-        case 2: return "high-byte character maps are not supported";
         case 6:
             if (room < 10 || 10 + 2ull * r.U16(m + 8) > room) return "the trimmed character map runs past table 'cmap'";
             return {};
@@ -250,7 +291,7 @@ std::string CheckCmap(const Font& f) {
         case 13:
             if (room < 16 || 16 + 12ull * r.U32(m + 12) > room) return "the group character map runs past table 'cmap'";
             return {};
-        default: return {};  // stb maps nothing through other formats
+        default: return "character map format " + std::to_string(r.U16(m)) + " is not supported";
     }
 }
 
