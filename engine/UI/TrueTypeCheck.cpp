@@ -51,6 +51,7 @@ struct Font {
     std::uint32_t unitsPerEm = 0;
     bool longLoca = false;
     std::vector<std::uint8_t> flags;  // scratch: one glyph's point flags
+    std::vector<std::int16_t> xs;     // scratch: one glyph's x coordinates
     std::vector<std::int8_t> depth;  // per glyph: -1 unchecked, -2 being checked, else nesting
 
     std::uint64_t GlyphStart(std::uint32_t glyph) const {
@@ -160,7 +161,8 @@ std::string CheckSimpleGlyph(Font& f, std::uint64_t at, std::uint64_t end, int c
     if (lastStart == points - 1 && !(f.flags.back() & 1)) return "its last contour is a lone off-curve point";
     // The glyph is drawn into a bitmap of its box: every point must lie in it. Coordinates
     // are 16-bit sums of deltas, as stb reads them.
-    std::vector<std::int16_t> xs(static_cast<size_t>(points));
+    std::vector<std::int16_t>& xs = f.xs;
+    xs.resize(static_cast<size_t>(points));
     std::int32_t sum = 0;
     for (int i = 0; i < points; ++i) {
         const std::uint8_t flags = f.flags[static_cast<size_t>(i)];
@@ -310,13 +312,14 @@ std::string CheckKern(const Font& f) {
 
 std::string TrueTypeProblem(std::span<const std::uint8_t> bytes) {
     Font f(bytes);
-    for (auto check : {ReadDirectory, CheckMetrics})
-        if (std::string problem = check(f); !problem.empty()) return problem;
-    if (std::string problem = CheckCmap(f); !problem.empty()) return problem;
-    if (std::string problem = CheckKern(f); !problem.empty()) return problem;
+    std::string problem = ReadDirectory(f);
+    if (problem.empty()) problem = CheckMetrics(f);
+    if (problem.empty()) problem = CheckCmap(f);
+    if (problem.empty()) problem = CheckKern(f);
+    if (!problem.empty()) return problem;
     f.depth.assign(f.numGlyphs, -1);
     for (std::uint32_t g = 0; g < f.numGlyphs; ++g)
-        if (std::string problem = CheckGlyph(f, g, 0); !problem.empty()) return "glyph " + std::to_string(g) + ": " + problem;
+        if (problem = CheckGlyph(f, g, 0); !problem.empty()) return "glyph " + std::to_string(g) + ": " + problem;
     return {};
 }
 
