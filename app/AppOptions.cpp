@@ -1,9 +1,13 @@
 #include "AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
+
+#include "autoplay/ScreenOpener.h"
+#include "engine/Platform/Application.h"
 
 namespace {
 template <class T> bool ParseNumber(std::string_view s, T& out) {
@@ -13,6 +17,11 @@ template <class T> bool ParseNumber(std::string_view s, T& out) {
 
 // A duration that a run can reach: "nan", "inf" and values up to 0 would never end one.
 bool ParseDuration(std::string_view s, double& out) { return ParseNumber(s, out) && std::isfinite(out) && out > 0; }
+std::string ScreenList() {
+    std::string list;
+    for (const std::string& name : ScreenOpener::ScreenNames()) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 }  // namespace
 
 std::string AppUsage() {
@@ -32,7 +41,12 @@ std::string AppUsage() {
            "  --run-limit S           with --autoplay: give up (exit 1) when a run lasts S seconds of game\n"
            "                          time (default 600)\n"
            "  --scene NAME            first scene to load (default SplashScreen)\n"
-           "  --help                  this text\n";
+           "  --show SCREEN           open SCREEN and end the run once it has settled (with --screenshot:\n"
+           "                          its picture); SCREEN is one of " + ScreenList() + "\n"
+           "  --help                  this text\n"
+           "environment:\n"
+           "  " + std::string(Engine::Application::ResourcesEnvVar) +
+           "=DIR  the Resources folder to use (default: Resources beside the executable)\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -100,6 +114,12 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             if (!value(v)) return false;
             if (!ParseDuration(v, o.runLimit)) return error = "--run-limit needs a positive number of seconds", false;
             runLimitGiven = true;
+        } else if (a == "--show") {
+            if (!value(v)) return false;
+            const auto& names = ScreenOpener::ScreenNames();
+            if (std::find(names.begin(), names.end(), v) == names.end())
+                return error = "--show needs one of " + ScreenList(), false;
+            o.show = v;
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.scene = v;

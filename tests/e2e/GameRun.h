@@ -8,7 +8,19 @@
 #include "Portico/SaveData.h"
 #include "engine/Content/Json.h"
 
+// Runs `args` (args[0] is the program, found on PATH when it has no slash) with standard output
+// into `stdoutPath` and standard error into `stderrPath` (each discarded when empty), in
+// `workingDir` (the current folder when empty), with this process's environment where the
+// "NAME=value" entries of `env` replace their variables. The exit code, or -1 when it could not
+// be started or did not exit.
+int RunProgram(const std::vector<std::string>& args, const std::string& stdoutPath = "",
+               const std::filesystem::path& workingDir = {}, const std::string& stderrPath = "",
+               const std::vector<std::string>& env = {});
+
 struct GameRun {
+    // The executable to run and the folder it runs in (the test's own when empty).
+    std::string binary = HS_GAME_BINARY;
+    std::filesystem::path workingDir;
     std::filesystem::path dataDir;
     std::string stdoutText;
     std::string stderrText;
