@@ -2,7 +2,6 @@
 // start-up never waits for the server, whatever it does.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 
 #include "GameRun.h"
@@ -11,7 +10,7 @@
 
 namespace {
 
-using StandIn::Testing::Spec;
+using StandIn::Testing::FaultOf;
 using TestSupport::ClosedPort;
 
 
@@ -31,7 +30,7 @@ Outcome Play(const std::string& fault) {
     StandIn::Server server(options);
     std::string error;
     EXPECT_TRUE(server.Start(error)) << error;
-    if (!fault.empty() && fault != "down") server.SetFault(StandIn::FaultTable::AnyPathKey, Spec(fault));
+    if (!fault.empty() && fault != "down") server.SetFault(StandIn::FaultTable::AnyPathKey, FaultOf(fault));
     const std::string url = fault == "down" ? "http://127.0.0.1:" + std::to_string(ClosedPort()) : server.BaseUrl();
 
     GameRun game;
@@ -52,14 +51,6 @@ bool AnyLogHas(const Outcome& o, const std::string& part, const std::string& pre
     for (const auto& l : o.logs)
         if (l.starts_with(prefix) && l.find(part) != std::string::npos) return true;
     return false;
-}
-
-// The shipped splash goes to the play scene through the loading scene when it says so; that
-// road is longer than four seconds whatever the server does.
-bool SplashFadesStraightIn() {
-    std::ifstream in(std::string(HS_DEFAULT_RESOURCES_DIR) + "/Scenes/SplashScreen.json");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.find("\"UseLoadingScreen\": true") == std::string::npos;
 }
 
 TEST(ProductServerRun, AHealthyServerSyncsTheProjectAndItsPlacementsAtStart) {
@@ -92,10 +83,8 @@ TEST(ProductServerRun, TheGameReachesTheMenuOnTheAssetsValuesAndPlaysWhateverThe
         const Outcome o = Play(c.fault);
         EXPECT_EQ(o.exitCode, 0);
         ASSERT_TRUE(o.menuOpened);
+        EXPECT_LE(*o.menuOpened, 4.0);
         EXPECT_LE(*o.menuOpened, *healthy.menuOpened + 1e-6) << "the server never holds the start-up back";
-        if (SplashFadesStraightIn()) {
-            EXPECT_LE(*o.menuOpened, 4.0);
-        }
         EXPECT_TRUE(o.won) << "a level is played";
         EXPECT_FALSE(AnyLogHas(o, "fetched from server")) << "nothing of the server is applied";
         if (c.error) {

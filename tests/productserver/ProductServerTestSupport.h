@@ -42,11 +42,11 @@ inline std::string EncodeForm(const Fields& fields) {
     return body;
 }
 
-// A fault written as the --fault flag's SPEC: Spec("status=503,reply=busy").
-inline Fault Spec(const std::string& spec) {
+// A fault written as the --fault flag's SWITCHES: FaultOf("status=503,reply=busy").
+inline Fault FaultOf(const std::string& switches) {
     FaultTable table;
     std::string error;
-    EXPECT_TRUE(table.AddFlag("/:" + spec, error)) << error;
+    EXPECT_TRUE(table.AddFlag("/:" + switches, error)) << error;
     const Fault* fault = table.Find("/");
     return fault ? *fault : Fault{};
 }

@@ -218,13 +218,13 @@ TEST_F(ProductServerTest, FaultSwitchesChangeOnlyTheirPath) {
         const char* outcome;
     };
     const Case cases[] = {
-        {Spec("status=500"), true, 500, "Failed: HTTP 500", "fault status"},
-        {Spec("status=503,reply=busy"), true, 503, "busy", "fault status"},
-        {Spec("reply=Sorry, try later"), true, 200, "Sorry, try later", "fault reply"},
-        {Spec("reply={\"Data\":[]}"), true, 200, "{\"Data\":[]}", "fault reply"},
-        {Spec("drop"), false, 0, "", "dropped"},
-        {Spec("truncate"), false, 200, "", "truncated"},
-        {Spec("delay=50"), true, 200, nullptr, "ok"},
+        {FaultOf("status=500"), true, 500, "Failed: HTTP 500", "fault status"},
+        {FaultOf("status=503,reply=busy"), true, 503, "busy", "fault status"},
+        {FaultOf("reply=Sorry, try later"), true, 200, "Sorry, try later", "fault reply"},
+        {FaultOf("reply={\"Data\":[]}"), true, 200, "{\"Data\":[]}", "fault reply"},
+        {FaultOf("drop"), false, 0, "", "dropped"},
+        {FaultOf("truncate"), false, 200, "", "truncated"},
+        {FaultOf("delay=50"), true, 200, nullptr, "ok"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault.Describe());
@@ -247,20 +247,20 @@ TEST_F(ProductServerTest, FaultSwitchesChangeOnlyTheirPath) {
         EXPECT_EQ(log[1]["outcome"], "ok");
     }
     server->ClearFaults();
-    server->SetFault(FaultTable::AnyPathKey, Spec("status=500"));
-    server->SetFault(Paths::Project, Spec("reply=own"));
+    server->SetFault(FaultTable::AnyPathKey, FaultOf("status=500"));
+    server->SetFault(Paths::Project, FaultOf("reply=own"));
     EXPECT_EQ(PostText(Paths::Project, ProjectForm()), "own");
     EXPECT_EQ(PostText(Paths::Placements, PlacementsForm()), "Failed: HTTP 500");
 }
 
 TEST_F(ProductServerTest, ADelayedReplyComesAfterItsDelayAndStopEndsTheWait) {
     Start();
-    server->SetFault(Paths::Project, Spec("delay=300"));
+    server->SetFault(Paths::Project, FaultOf("delay=300"));
     auto begin = std::chrono::steady_clock::now();
     EXPECT_TRUE(PostText(Paths::Project, ProjectForm()).starts_with("{"));
     EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(300));
 
-    server->SetFault(Paths::Project, Spec("delay=60000"));
+    server->SetFault(Paths::Project, FaultOf("delay=60000"));
     std::thread late([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         server->Stop();

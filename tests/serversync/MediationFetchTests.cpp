@@ -30,7 +30,7 @@ constexpr const char* BuiltInGoogleKey = "0a1b2c3d4";  // the settings asset's
 // Runs the key fetch of the mediation layer against the stand-in answering `fault`.
 std::vector<std::string> Fetch(SyncWorld& world, const std::string& fault) {
     PTKSettings::OverrideSharedData();
-    if (!fault.empty()) world.server->SetFault(MediationPath, Spec(fault));
+    if (!fault.empty()) world.server->SetFault(MediationPath, FaultOf(fault));
     world.engine.ClearLogs();
     Tollgate::Instance()->StartMediation();
     world.Settle();

@@ -87,7 +87,7 @@ TEST(ProjectSync, ASignatureWithFormCharactersRoundTrips) {
 
 TEST(ProjectSync, AnEmptyProjectRecordSwitchesNetworkAdsOnAndTheRestOff) {
     SyncWorld world;
-    world.server->SetFault(ProjectPath, Spec("reply={}"));
+    world.server->SetFault(ProjectPath, FaultOf("reply={}"));
     world.StartSync();
     world.Settle();
     const PTKSettings& settings = PTKSettings::Instance();
@@ -105,7 +105,7 @@ TEST(ProjectSync, AnEmptyProjectRecordSwitchesNetworkAdsOnAndTheRestOff) {
 
 TEST(ProjectSync, FailedRefusesAProjectReplyButNotAPlacementsReply) {
     SyncWorld world;
-    world.server->SetFault(ProjectPath, Spec(R"(reply={"ShowAds": false, "Note": "FAILED once"})"));
+    world.server->SetFault(ProjectPath, FaultOf(R"(reply={"ShowAds": false, "Note": "FAILED once"})"));
     world.StartSync();
     world.Settle();
     EXPECT_TRUE(PTKSettings::IsAdvertisementsEnabled()) << "nothing of a refused record is applied";
@@ -115,7 +115,7 @@ TEST(ProjectSync, FailedRefusesAProjectReplyButNotAPlacementsReply) {
 
     SyncWorld again;
     again.server->SetFault(PlacementsPath,
-                           Spec(R"(reply={"Data": [{"Placement": "LevelFailed", "PlacementType": "Network", "Use": 0}]})"));
+                           FaultOf(R"(reply={"Data": [{"Placement": "LevelFailed", "PlacementType": "Network", "Use": 0}]})"));
     again.StartSync();
     again.Settle();
     ASSERT_EQ(PTKSettings::Instance().AdPlacement.size(), 1u);
@@ -125,7 +125,7 @@ TEST(ProjectSync, FailedRefusesAProjectReplyButNotAPlacementsReply) {
 
 TEST(ProjectSync, DuplicatePlacementsAreAllKeptAndTheFirstIsFound) {
     SyncWorld world;
-    world.server->SetFault(PlacementsPath, Spec(R"(reply={"Data": [
+    world.server->SetFault(PlacementsPath, FaultOf(R"(reply={"Data": [
         {"Placement": "MainMenu", "PlacementType": "Network", "Use": 1},
         {"Placement": "PauseScreen", "PlacementType": "4", "Use": 0},
         {"Placement": "MainMenu", "PlacementType": "CrossPromo", "Use": 7}]})"));
@@ -136,7 +136,7 @@ TEST(ProjectSync, DuplicatePlacementsAreAllKeptAndTheFirstIsFound) {
     EXPECT_FALSE(Has(world.Lines("Portico: "), PlacementsFetched));
 
     SyncWorld again;
-    again.server->SetFault(PlacementsPath, Spec(R"(reply={"Data": [
+    again.server->SetFault(PlacementsPath, FaultOf(R"(reply={"Data": [
         {"Placement": "MainMenu", "PlacementType": "Network", "Use": 1},
         {"Placement": "4", "PlacementType": "2", "Use": 0},
         {"Placement": "MainMenu", "PlacementType": "CrossPromo", "Use": 7}]})"));
@@ -165,7 +165,7 @@ TEST(ProjectSync, AnUnknownPlacementNameRejectsTheWholeList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         SyncWorld world;
-        world.server->SetFault(PlacementsPath, Spec(std::string("reply=") + c.reply));
+        world.server->SetFault(PlacementsPath, FaultOf(std::string("reply=") + c.reply));
         world.StartSync();
         world.Settle();
         EXPECT_EQ(PTKSettings::Instance().AdPlacement.size(), 7u) << "the asset's placements stand";
@@ -228,7 +228,7 @@ TEST(ProjectSync, AFailedProjectRequestLeavesTheAssetAndStartsNothingElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         SyncWorld world;
-        world.server->SetFault(ProjectPath, Spec(c.fault));
+        world.server->SetFault(ProjectPath, FaultOf(c.fault));
         world.StartSync();
         world.Settle();
         EXPECT_EQ(PTKSettings::Instance().CampaignType, CampaignType::LocalCampaign);
@@ -242,7 +242,7 @@ TEST(ProjectSync, AFailedProjectRequestLeavesTheAssetAndStartsNothingElse) {
 
 TEST(ProjectSync, TheSyncRunsOncePerStartAndOutlivesTheSplashScene) {
     SyncWorld world;
-    world.server->SetFault(ProjectPath, Spec("delay=200"));
+    world.server->SetFault(ProjectPath, FaultOf("delay=200"));
     world.StartSync();
     world.engine.StepFrames(1);
     // The splash scene is replaced while the project request is in flight, and loaded again.
@@ -259,7 +259,7 @@ TEST(ProjectSync, TheSyncRunsOncePerStartAndOutlivesTheSplashScene) {
 
 TEST(ProjectSync, AReplyAfterTheInitializerIsGoneIsNeverRead) {
     SyncWorld world;
-    world.server->SetFault(ProjectPath, Spec("delay=200"));
+    world.server->SetFault(ProjectPath, FaultOf("delay=200"));
     world.StartSync();
     world.engine.StepFrames(1);
     Engine::Destroy(Engine::GameObject::Find("ProjectInitializer"));

@@ -22,7 +22,7 @@ using Verdict = ServerReply::Verdict;
 using TestSupport::StandInServer;
 using TestSupport::ClosedPort;
 using TestSupport::StepUntilReal;
-using StandIn::Testing::Spec;
+using StandIn::Testing::FaultOf;
 
 constexpr const char* Signature = "QNK-DEMO-1001-7f3a9c2e5b1d4086a2c4e6f8091b3d5e";
 const Engine::WebRequest::Fields PlacementsForm = {{"ProjectId", "1001"}, {"Signature", Signature}, {"Platform", "Google"}};
@@ -44,15 +44,15 @@ TEST(ServerReply, TheTransferIsJudgedFirstThenTheErrorWordsThenTheText) {
     const Case cases[] = {
         // The placement name "LevelFailed" is why this path does not count "failed" as a refusal.
         {"a good reply", StandIn::Fault{}, &PlacementWords, Verdict::Accepted, ""},
-        {"HTTP 500", Spec("status=500"), &KitWords, Verdict::Failed, "HTTP 500"},
+        {"HTTP 500", FaultOf("status=500"), &KitWords, Verdict::Failed, "HTTP 500"},
         // The status decides before the words do: a 404 saying "Sorry" is a failed request.
-        {"HTTP 404 with an error word", Spec("status=404,reply=Sorry"), &KitWords, Verdict::Failed, "HTTP 404"},
-        {"a dropped connection", Spec("drop"), &KitWords, Verdict::Failed, "Empty reply"},
-        {"a truncated body", Spec("truncate"), &KitWords, Verdict::Failed, "transfer closed"},
-        {"an error word", Spec("reply=Project mismatch"), &KitWords, Verdict::Refused, ""},
-        {"failed where it is no error", Spec("reply={\"Data\":[]} failed"), &PlacementWords, Verdict::Accepted, ""},
-        {"failed where it is one", Spec("reply=FAILED"), &KitWords, Verdict::Refused, ""},
-        {"no words looked for", Spec("reply=Invalid"), nullptr, Verdict::Accepted, ""},
+        {"HTTP 404 with an error word", FaultOf("status=404,reply=Sorry"), &KitWords, Verdict::Failed, "HTTP 404"},
+        {"a dropped connection", FaultOf("drop"), &KitWords, Verdict::Failed, "Empty reply"},
+        {"a truncated body", FaultOf("truncate"), &KitWords, Verdict::Failed, "transfer closed"},
+        {"an error word", FaultOf("reply=Project mismatch"), &KitWords, Verdict::Refused, ""},
+        {"failed where it is no error", FaultOf("reply={\"Data\":[]} failed"), &PlacementWords, Verdict::Accepted, ""},
+        {"failed where it is one", FaultOf("reply=FAILED"), &KitWords, Verdict::Refused, ""},
+        {"no words looked for", FaultOf("reply=Invalid"), nullptr, Verdict::Accepted, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,7 +13,7 @@
 
 namespace SyncTests {
 
-using StandIn::Testing::Spec;
+using StandIn::Testing::FaultOf;
 
 struct SyncWorld {
     Engine::TestEngine engine;

@@ -34,20 +34,20 @@ std::string Fault::Describe() const {
 bool FaultTable::AddFlag(std::string_view text, std::string& error) {
     size_t colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0) {
-        error = "a fault is PATH:SPEC, e.g. /ptk/fetchproject.php:status=500";
+        error = "a fault is PATH:SWITCHES, e.g. /ptk/fetchproject.php:status=500";
         return false;
     }
     std::string key(text.substr(0, colon));
-    std::string_view spec = text.substr(colon + 1);
+    std::string_view switches = text.substr(colon + 1);
     Fault fault;
-    while (!spec.empty()) {
-        if (spec.starts_with("reply=")) {
-            fault.reply = std::string(spec.substr(6));
+    while (!switches.empty()) {
+        if (switches.starts_with("reply=")) {
+            fault.reply = std::string(switches.substr(6));
             break;
         }
-        size_t comma = spec.find(',');
-        std::string_view item = spec.substr(0, comma);
-        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+        size_t comma = switches.find(',');
+        std::string_view item = switches.substr(0, comma);
+        switches = comma == std::string_view::npos ? std::string_view() : switches.substr(comma + 1);
         if (item == "drop") {
             fault.drop = true;
         } else if (item == "truncate") {
@@ -83,13 +83,13 @@ std::optional<FaultTable> FaultTable::FromJson(std::string_view text, std::strin
         error = "the control file is a JSON object of paths";
         return std::nullopt;
     }
-    for (const auto& [key, spec] : j.items()) {
-        if (!spec.is_object()) {
+    for (const auto& [key, switches] : j.items()) {
+        if (!switches.is_object()) {
             error = "the fault of " + key + " is an object";
             return std::nullopt;
         }
         Fault fault;
-        for (const auto& [name, value] : spec.items()) {
+        for (const auto& [name, value] : switches.items()) {
             bool ok = true;
             if (name == "status") {
                 ok = value.is_number_integer() && ValidStatus(value.get<int>());

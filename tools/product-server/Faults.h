@@ -36,7 +36,7 @@ public:
     static constexpr const char* CreativesKey = "/halvaneads/ads/";
     static constexpr const char* AnyPathKey = "*";
 
-    // One --fault value "PATH:SPEC", SPEC a comma list of status=N (100..599), delay=MS, drop,
+    // One --fault value "PATH:SWITCHES", SWITCHES a comma list of status=N (100..599), delay=MS, drop,
     // truncate and reply=TEXT (last: the text runs to the end). False with `error` when malformed.
     bool AddFlag(std::string_view text, std::string& error);
     // A control file's text (see above); an empty text is an empty table. None with `error`.

@@ -19,8 +19,8 @@ const char* Usage =
     "  --port N               port; 0 picks a free one (default 0); the address is printed\n"
     "  --log FILE             JSON-lines log of every request (method, path, fields in order)\n"
     "  --control FILE         JSON fault switches per path, re-read whenever the file changes\n"
-    "  --fault PATH:SPEC      a fault for PATH ('*' for every path, /halvaneads/ads/ for creatives);\n"
-    "                         SPEC: status=N, delay=MS, drop, truncate, reply=TEXT (last), comma-separated\n"
+    "  --fault PATH:SWITCHES  a fault for PATH ('*' for every path, /halvaneads/ads/ for creatives);\n"
+    "                         SWITCHES, comma-separated: status=N, delay=MS, drop, truncate, reply=TEXT (last)\n"
     "  --help                 this text\n"
     "Prints \"product-server: listening on http://HOST:PORT\" once it serves; stops on SIGINT or SIGTERM.\n";
 
