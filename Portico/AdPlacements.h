@@ -1,6 +1,6 @@
 #pragma once
 // One screen placement's ad switches, as authored in the kit settings.
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "shared/SharedEnums.h"
 
 namespace HalvaneInteractive::Portico {
@@ -16,11 +16,7 @@ struct AdPlacements {
     AdPlacements(bool use, Shared::PlacementNames placementName, Shared::PlacementTypes placementType)
         : Use(use), PlacementName(placementName), PlacementType(placementType) {}
 
-    static void DescribeFields(Engine::FieldList<AdPlacements>& f) {
-        f.Field("Use", &AdPlacements::Use)
-            .Field("PlacementName", &AdPlacements::PlacementName)
-            .Field("PlacementType", &AdPlacements::PlacementType);
-    }
+    static void DescribeFields(Engine::FieldList<AdPlacements>& f);
 };
 
 }  // namespace HalvaneInteractive::Portico

@@ -33,7 +33,7 @@
 #include "Portico/GameManager.h"
 #include "Portico/PlayerAttributes.h"
 #include "Portico/RewardData.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Content/Template.h"
 #include "engine/Interface/Button.h"
 #include "engine/Interface/Image.h"

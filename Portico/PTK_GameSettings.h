@@ -13,7 +13,7 @@
 //
 // Without an audio controller the sliders still move and can be saved; nothing is heard.
 // Main thread only.
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Interface/Slider.h"
 #include "engine/Scene/Component.h"
 

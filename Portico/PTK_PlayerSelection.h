@@ -31,7 +31,7 @@
 
 #include "Portico/ItemPurchaseTypes.h"
 #include "Portico/SoundType.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Interface/Button.h"
 #include "engine/Interface/Text.h"
 #include "engine/Scene/Component.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Core/Log.h"
 #include "engine/Crypto/Sha256.h"
 #include "engine/Diagnostics/Trace.h"

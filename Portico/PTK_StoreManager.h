@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "Portico/CurrencyTypes.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Interface/Button.h"
 #include "engine/Interface/Sprite.h"
 #include "engine/Interface/Text.h"

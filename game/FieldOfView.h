@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Graphics/MeshFilter.h"
 #include "engine/Math/Math.h"
 #include "engine/PhysicsScene/Collider.h"

@@ -13,7 +13,7 @@
 #include "app/autoplay/CharacterPicker.h"
 #include "app/autoplay/PatientPlayer.h"
 #include "app/autoplay/RecklessPlayer.h"
-#include "engine/Content/Json.h"
+#include "engine/Content/JsonFwd.h"
 #include "engine/Scene/GameObject.h"
 
 class AutoplayBot : public Engine::Component {

@@ -1,13 +1,11 @@
 #pragma once
 // Reading and writing field values as JSON, and the field declarations of records and components.
+// Headers declare DescribeFields with engine/Content/FieldList.h; the .cpp that defines it
+// includes this header:
 //
-//   struct SaveData {
-//       int Coins = 0;
-//       std::vector<PlayerData> Players;
-//       static void DescribeFields(Engine::FieldList<SaveData>& f) {
-//           f.Field("Coins", &SaveData::Coins).Field("Players", &SaveData::Players);
-//       }
-//   };
+//   void SaveData::DescribeFields(Engine::FieldList<SaveData>& f) {
+//       f.Field("Coins", &SaveData::Coins).Field("Players", &SaveData::Players);
+//   }
 //
 // Supported field types: bool, integers, float, double, std::string, named enums (by name),
 // Vector2/3, Quaternion (Euler degrees [x,y,z] or {x,y,z,w}), Color ("#rrggbbaa", [r,g,b,a] or
@@ -24,6 +22,8 @@
 #include <vector>
 
 #include "engine/Content/EnumTraits.h"
+#include "engine/Content/FieldList.h"
+#include "engine/Content/Json.h"
 #include "engine/Content/TypeInfo.h"
 #include "engine/Core/Object.h"
 #include "engine/Math/Math.h"
@@ -34,7 +34,6 @@
 namespace Engine {
 
 template <class T> struct JsonCodec;
-template <class T> class FieldList;
 
 template <class T>
 concept Record = requires(FieldList<T>& f) { T::DescribeFields(f); };

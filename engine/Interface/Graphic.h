@@ -11,7 +11,7 @@
 
 #include "engine/Animation/ColorTarget.h"
 #include "engine/Animation/FloatTarget.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Math/Color.h"
 #include "engine/Scene/Component.h"
 #include "engine/UI/Rect.h"

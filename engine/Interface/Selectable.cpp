@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Interface/RectTransform.h"
 #include "engine/Scene/GameObject.h"
 

@@ -12,7 +12,7 @@
 // "targetGraphic" ({"ref": id}; default: the Graphic on the same object), "colors"
 // ({"normalColor", "highlightedColor", "pressedColor", "disabledColor", "colorMultiplier"}).
 #include "engine/Content/EnumTraits.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Core/Object.h"
 #include "engine/Interface/Graphic.h"
 #include "engine/Interface/PointerHandler.h"

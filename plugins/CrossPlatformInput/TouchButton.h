@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Interface/Graphic.h"
 #include "engine/Interface/PointerHandler.h"
 #include "engine/Interface/Sprite.h"

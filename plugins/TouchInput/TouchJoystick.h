@@ -21,7 +21,7 @@
 #include <string>
 
 #include "engine/Content/EnumTraits.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Interface/PointerHandler.h"
 #include "engine/Interface/RectTransform.h"
 #include "engine/Interface/Sprite.h"

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Portico/PTK_SaveSystem.h"
+#include "engine/Content/Json.h"
 #include "engine/Storage/Storage.h"
 
 extern char** environ;

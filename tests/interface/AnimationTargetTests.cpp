@@ -6,6 +6,7 @@
 #include "InterfaceTestSupport.h"
 #include "engine/Animation/Animator.h"
 #include "engine/Animation/AnimatorController.h"
+#include "engine/Content/Json.h"
 #include "engine/Interface/Text.h"
 #include "engine/Testing/TestEngine.h"
 

@@ -1,0 +1,13 @@
+#include "Portico/AdPlacements.h"
+
+#include "engine/Content/JsonCodec.h"
+
+namespace HalvaneInteractive::Portico {
+
+void AdPlacements::DescribeFields(Engine::FieldList<AdPlacements>& f) {
+    f.Field("Use", &AdPlacements::Use)
+        .Field("PlacementName", &AdPlacements::PlacementName)
+        .Field("PlacementType", &AdPlacements::PlacementType);
+}
+
+}  // namespace HalvaneInteractive::Portico
