@@ -2,6 +2,7 @@
 
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Interface/Image.h"
+#include "engine/Scene/GameObject.h"
 
 HS_REGISTER_COMPONENT(FadeCover);
 

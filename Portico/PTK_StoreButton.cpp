@@ -1,6 +1,7 @@
 #include "Portico/PTK_StoreButton.h"
 
 #include "Portico/PTK_StoreManager.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Interface/Button.h"

@@ -2,6 +2,7 @@
 
 #include "Portico/GameManager.h"
 #include "Portico/PTK_GamePlay.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Diagnostics/Trace.h"

@@ -1,6 +1,7 @@
 #include "game/LevelSpawner.h"
 
 #include "Portico/SaveData.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/PhysicsScene/CharacterController.h"

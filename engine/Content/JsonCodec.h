@@ -286,36 +286,6 @@ struct JsonCodec<std::shared_ptr<T>> {
     static Json Write(const std::shared_ptr<T>& v) { return v ? Json(v->ResourcePath()) : Json(nullptr); }
 };
 
-// Collects a type's field and method declarations.
-template <class T>
-class FieldList {
-public:
-    explicit FieldList(TypeInfo& info) : info(info) {}
-
-    template <class B, class M>
-        requires std::is_base_of_v<B, T>
-    FieldList& Field(const char* name, M B::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.read = [member](void* o, const Json& j, LoadContext& ctx) {
-            JsonCodec<M>::Read(static_cast<T*>(o)->*member, j, ctx);
-        };
-        f.write = [member](const void* o) { return JsonCodec<M>::Write(static_cast<const T*>(o)->*member); };
-        info.fields.push_back(std::move(f));
-        return *this;
-    }
-    // A method animation events and SendMessage may call by name.
-    template <class B>
-        requires std::is_base_of_v<B, T>
-    FieldList& Method(const char* name, void (B::*method)()) {
-        info.methods[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
-        return *this;
-    }
-
-private:
-    TypeInfo& info;
-};
-
 template <Record T>
 const TypeInfo& RecordType() {
     static const TypeInfo info = [] {

@@ -1,5 +1,6 @@
 #include "engine/Interface/Image.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/UI/SpriteBatch.h"
 

@@ -1,5 +1,6 @@
 #include "engine/Interface/Toggle.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 
 namespace Engine::UI {

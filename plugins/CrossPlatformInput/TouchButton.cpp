@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Interface/FontAsset.h"
 #include "engine/Interface/Image.h"
