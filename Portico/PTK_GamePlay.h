@@ -35,12 +35,12 @@
 #include "Portico/RewardData.h"
 #include "engine/Content/FieldList.h"
 #include "engine/Content/Template.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/Image.h"
-#include "engine/Interface/Text.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/Text.h"
 
 namespace HalvaneInteractive::Portico::GamePlay {
 

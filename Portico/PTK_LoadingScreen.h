@@ -22,11 +22,11 @@
 #include "Portico/Scenes.h"
 #include "engine/Content/FieldList.h"
 #include "engine/Content/JsonFwd.h"
-#include "engine/Interface/Image.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/UI/Image.h"
 
 class PTK_LoadingScreen : public Engine::Component {
 public:

@@ -12,8 +12,8 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
-#include "engine/Interface/Image.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/Image.h"
 #include "plugins/NativeServices/NativeBinding.h"
 
 using HalvaneInteractive::Portico::CurrencyTypes;

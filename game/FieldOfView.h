@@ -25,7 +25,6 @@
 #include "engine/Graphics/MeshFilter.h"
 #include "engine/Math/Math.h"
 #include "engine/PhysicsScene/Collider.h"
-#include "engine/Render/Mesh.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"

@@ -13,7 +13,7 @@
 #include "engine/Content/JsonFwd.h"
 #include "engine/Content/LoadContext.h"
 #include "engine/Graphics/MaterialAsset.h"
-#include "engine/Render/RenderSettings.h"
+#include "engine/Render/RenderTypes.h"
 
 namespace Engine {
 

@@ -7,10 +7,10 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Input/Cursor.h"
 #include "engine/Input/Input.h"
-#include "engine/Interface/EventSystem.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Scene/Transform.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/EventSystem.h"
 #include "plugins/CrossPlatformInput/CrossPlatformInputManager.h"
 #include "plugins/FirstPerson/FirstPersonRecording.h"
 

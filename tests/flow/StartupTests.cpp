@@ -7,13 +7,13 @@
 #include "Portico/PTK_InterfaceController.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/SaveData.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/EventSystem.h"
-#include "engine/Interface/Image.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Testing/TestEngine.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Image.h"
 #include "tests/flow/FlowTestSupport.h"
 
 using Engine::GameObject;
