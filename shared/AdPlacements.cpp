@@ -1,8 +1,8 @@
-#include "Portico/AdPlacements.h"
+#include "shared/AdPlacements.h"
 
 #include "engine/Content/JsonCodec.h"
 
-namespace HalvaneInteractive::Portico {
+namespace HalvaneInteractive::Shared {
 
 void AdPlacements::DescribeFields(Engine::FieldList<AdPlacements>& f) {
     f.Field("Use", &AdPlacements::Use)
@@ -10,4 +10,4 @@ void AdPlacements::DescribeFields(Engine::FieldList<AdPlacements>& f) {
         .Field("PlacementType", &AdPlacements::PlacementType);
 }
 
-}  // namespace HalvaneInteractive::Portico
+}  // namespace HalvaneInteractive::Shared
