@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Core/Log.h"
-#include "engine/Physics/internal/WorldImpl.h"
+#include "engine/Physics/Internal/WorldImpl.h"
 
 namespace Engine {
 

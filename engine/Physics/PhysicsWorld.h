@@ -15,7 +15,7 @@
 //
 // Ids: every operation taking a ColliderId accepts stale or null ids and then does nothing (or
 // returns the documented default); IsValid tells them apart. Not thread-safe: one thread drives
-// a world. Bullet does the geometry behind engine/Physics/internal/; no Bullet type appears here.
+// a world. Bullet does the geometry behind engine/Physics/Internal/; no Bullet type appears here.
 #include <memory>
 #include <span>
 

@@ -19,7 +19,7 @@ class GameObject;
 class Transform;
 class Collider;
 struct TypeInfo;
-// Authored-field declarations (engine/Content/JsonCodec.h); a component may declare
+// Authored-field declarations (engine/Content/FieldList.h); a component may declare
 //   static void DescribeFields(FieldList<MyComponent>& f);
 template <class T> class FieldList;
 
