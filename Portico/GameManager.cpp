@@ -105,8 +105,8 @@ void GameManager::GameWin() {
     if (IGameplayController* target = Target("GameWin")) target->GameWin();
 }
 
-void GameManager::GameLoose() {
-    if (IGameplayController* target = Target("GameLoose")) target->GameLoose();
+void GameManager::GameLoose(HalvaneInteractive::Portico::LossCause cause) {
+    if (IGameplayController* target = Target("GameLoose")) target->GameLoose(cause);
 }
 
 void GameManager::UpdateRewards(int amount) {

@@ -8,12 +8,25 @@
 //   gm.InitializeGame();
 //
 // Main thread only.
+#include <cstdint>
+
 #include "Portico/Scenes.h"
+#include "engine/Content/EnumTraits.h"
 #include "engine/Events/Event.h"
 #include "engine/Scene/Component.h"
 
+namespace HalvaneInteractive::Portico {
+
+// Who lost a level run, for the trace: the level's blade traps or a guard's bust.
+enum class LossCause : std::int32_t { Blades = 0, Guard = 1 };
+
+}  // namespace HalvaneInteractive::Portico
+
+HS_ENUM_NAMES(HalvaneInteractive::Portico::LossCause, "Blades", "Guard");
+
 // What the game manager forwards score, outcome and reward calls to: the kit's gameplay
-// controller implements it and registers itself through GameManager::InitializeGC().
+// controller implements it and registers itself through GameManager::InitializeGC(). The level's
+// triggers and guards reach it only through the game manager.
 class IGameplayController {
 public:
     virtual ~IGameplayController() = default;
@@ -21,8 +34,10 @@ public:
     virtual void UpdateScore() = 0;
     // Ends the current level run as won.
     virtual void GameWin() = 0;
-    // Ends the current level run as lost.
-    virtual void GameLoose() = 0;
+    // Ends the current level run as lost by `cause`.
+    virtual void GameLoose(HalvaneInteractive::Portico::LossCause cause) = 0;
+    // True once the current level run has been won or lost.
+    virtual bool IsGameEnded() const = 0;
     // Shows `rewardVal` as the run's reward.
     virtual void OverrideRewardsValue(int rewardVal) = 0;
 };
@@ -73,8 +88,8 @@ public:
     void UpdateScore(int amount);
     // Forwards to GC's GameWin.
     void GameWin();
-    // Forwards to GC's GameLoose.
-    void GameLoose();
+    // Forwards to GC's GameLoose with the cause.
+    void GameLoose(HalvaneInteractive::Portico::LossCause cause);
     // Forwards to GC's OverrideRewardsValue with the amount.
     void UpdateRewards(int amount);
 

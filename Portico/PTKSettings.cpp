@@ -88,8 +88,8 @@ std::optional<std::string> PTKSettings::GetMoreGamesURL() {
     return std::nullopt;
 }
 
-std::optional<AdPlacements> PTKSettings::GetPlacementByName(Shared::PlacementNames name) {
-    for (const AdPlacements& placement : Instance().AdPlacement)
+std::optional<Shared::AdPlacements> PTKSettings::GetPlacementByName(Shared::PlacementNames name) {
+    for (const Shared::AdPlacements& placement : Instance().AdPlacement)
         if (placement.PlacementName == name) return placement;
     return std::nullopt;
 }
@@ -106,7 +106,9 @@ void PTKSettings::OverrideProjectSettings(bool enableTestAds, bool enableAdverti
     s.ReceiveUniversalAds = campaignOverride;
 }
 
-void PTKSettings::OverridePlacements(std::vector<AdPlacements> list) { Instance().AdPlacement = std::move(list); }
+void PTKSettings::OverridePlacements(std::vector<Shared::AdPlacements> list) {
+    Instance().AdPlacement = std::move(list);
+}
 
 void PTKSettings::OverrideSharedData() {
     const PTKSettings& s = Instance();

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Portico/AdPlacements.h"
 #include "Portico/CampaignType.h"
 #include "engine/Content/JsonCodec.h"
 #include "engine/Resources/Asset.h"
+#include "shared/AdPlacements.h"
 #include "shared/SharedEnums.h"
 
 namespace HalvaneInteractive::Portico {
@@ -73,7 +73,7 @@ public:
     int PlayableLevels = 10;
     bool LockPlayers = true;
     int TotalPlayers = 3;
-    std::vector<AdPlacements> AdPlacement;
+    std::vector<Shared::AdPlacements> AdPlacement;
 
     // The loaded record (cached; loaded or created on first use, dropped at engine teardown).
     static PTKSettings& Instance();
@@ -123,14 +123,14 @@ public:
     // SocialMedia_Youtube.
     static const std::string& GetYoutubeURL();
     // A copy of the first placement named `name`; nothing when the list has none.
-    static std::optional<AdPlacements> GetPlacementByName(Shared::PlacementNames name);
+    static std::optional<Shared::AdPlacements> GetPlacementByName(Shared::PlacementNames name);
 
     // Applies the server's project switches, in this order.
     static void OverrideProjectSettings(bool enableTestAds, bool enableAdvertismenets, bool enableCrosspromo,
                                         bool enableLogs, Portico::CampaignType campaignType,
                                         Portico::CampaignType campaignOverride);
     // Replaces the placement list with `list`.
-    static void OverridePlacements(std::vector<AdPlacements> list);
+    static void OverridePlacements(std::vector<Shared::AdPlacements> list);
     // Copies project id, signature, log and test-ads switches, brand, platform (UDP as Google) and
     // category into SharedUtils; this record is not changed.
     static void OverrideSharedData();

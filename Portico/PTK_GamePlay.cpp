@@ -7,14 +7,13 @@
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_InterfaceController.h"
 #include "Portico/PTK_SFXController.h"
+#include "Portico/PlayerRig.h"
 #include "Portico/SaveData.h"
 #include "Tollgate/AdsManager.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
-#include "engine/PhysicsScene/CharacterController.h"
 #include "engine/Time/Time.h"
-#include "game/FirstPersonController.h"
 #include "plugins/NativeServices/NativeBinding.h"
 #include "shared/SharedUtils.h"
 
@@ -207,20 +206,25 @@ void PTK_GamePlay::ActivatePlayer() {
                                        std::to_string(Players.size()) + " assigned)");
         }
     }
-    SetPlayerControl(true);
-    if (Engine::GameObject* rig = PlayerRef.Get())
-        if (auto* controller = rig->GetComponent<FirstPersonController>())
-            controller->ItemNumber = GameManager::Instance().CurrentPlayer;
+    if (IPlayerRig* rig = PlayerRig()) {
+        rig->SetPlayerControl(true);
+        rig->SetCharacter(GameManager::Instance().CurrentPlayer);
+    }
+}
+
+IPlayerRig* PTK_GamePlay::PlayerRig() const {
+    Engine::GameObject* object = PlayerRef.Get();
+    if (!object) {
+        SharedUtils::ShowWarning_PTK("PTK_GamePlay: no player rig (PlayerRef) assigned");
+        return nullptr;
+    }
+    IPlayerRig* rig = object->GetComponent<IPlayerRig>();
+    if (!rig) SharedUtils::ShowWarning_PTK("PTK_GamePlay: the player rig '" + object->Name() + "' has no controls");
+    return rig;
 }
 
 void PTK_GamePlay::SetPlayerControl(bool on) {
-    Engine::GameObject* rig = PlayerRef.Get();
-    if (!rig) {
-        SharedUtils::ShowWarning_PTK("PTK_GamePlay: no player rig (PlayerRef) assigned");
-        return;
-    }
-    if (auto* capsule = rig->GetComponent<Engine::CharacterController>()) capsule->SetEnabled(on);
-    if (auto* controller = rig->GetComponent<FirstPersonController>()) controller->SetEnabled(on);
+    if (IPlayerRig* rig = PlayerRig()) rig->SetPlayerControl(on);
 }
 
 void PTK_GamePlay::SwitchToGamePlayMusic() {
@@ -321,7 +325,7 @@ void PTK_GamePlay::ShowDialog(Engine::GameObject* dialog) {
     if (opening) Engine::Trace::Write("dialog", {{"name", dialog->Name()}});
 }
 
-void PTK_GamePlay::ShowPlacementAd(const std::optional<AdPlacements>& placement, const char* placementName) {
+void PTK_GamePlay::ShowPlacementAd(const std::optional<Shared::AdPlacements>& placement, const char* placementName) {
     if (placement)
         AdsManager::ShowAds(*placement);
     else

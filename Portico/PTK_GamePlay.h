@@ -10,9 +10,8 @@
 // delay, coins are credited and saved, sub-levels and the level number advance on wins, the
 // rating prompt and the win/loss ads come on their periods, and a loss may offer a revive.
 //
-//   GameManager::Instance().GameWin();     // the level's goal trigger, through the game manager
-//   if (auto* gc = PTK_GamePlay::Registered())
-//       gc->GameLoose(PTK_GamePlay::LossCause::Guard);   // a guard that busted the player
+//   GameManager::Instance().GameWin();                   // the level's goal trigger
+//   GameManager::Instance().GameLoose(LossCause::Guard);  // a guard that busted the player
 //
 // Hiding the panel destroys the spawner and the level with it. The win and loss counters and the
 // first-rating flag live as long as the component; everything persistent goes through SaveData.
@@ -29,9 +28,9 @@
 #include <optional>
 #include <vector>
 
-#include "Portico/AdPlacements.h"
 #include "Portico/GameManager.h"
 #include "Portico/PlayerAttributes.h"
+#include "Portico/PlayerRig.h"
 #include "Portico/RewardData.h"
 #include "engine/Content/JsonCodec.h"
 #include "engine/Content/Template.h"
@@ -41,13 +40,13 @@
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
+#include "shared/AdPlacements.h"
 
 namespace HalvaneInteractive::Portico::GamePlay {
 
 class PTK_GamePlay : public Engine::Component, public IGameplayController {
 public:
-    // Who lost the run, for the trace: the level's blade traps or a guard's bust.
-    enum class LossCause : std::int32_t { Blades = 0, Guard = 1 };
+    using LossCause = Portico::LossCause;
 
     // Logged when the character list is empty.
     static constexpr const char* NoPlayersError = "No Players have been assigned in the inspector !";
@@ -165,16 +164,17 @@ public:
     // This run has been won or lost.
     bool GameEnded = false;
     // Placement of PauseScreen; empty when the kit settings define none.
-    std::optional<AdPlacements> pausePlacement;
+    std::optional<Shared::AdPlacements> pausePlacement;
     // Placement of LevelComplete; empty when the kit settings define none.
-    std::optional<AdPlacements> levelWinPlacement;
+    std::optional<Shared::AdPlacements> levelWinPlacement;
     // Placement of LevelFailed; empty when the kit settings define none.
-    std::optional<AdPlacements> levelFailedPlacement;
+    std::optional<Shared::AdPlacements> levelFailedPlacement;
     // The level spawner template (authored).
     std::shared_ptr<Engine::Template> LevelSpawner;
     // The spawner instance of the current run (a child of this object); empty between runs.
     Engine::Handle<Engine::GameObject> SpawnerInst;
-    // The player rig with the character controller and FirstPersonController (authored).
+    // The player rig: the object with the character capsule and the component implementing
+    // IPlayerRig (authored).
     Engine::Handle<Engine::GameObject> PlayerRef;
     // Controls tutorial overlay (authored).
     Engine::Handle<Engine::GameObject> ControllsDemo;
@@ -190,10 +190,13 @@ public:
     // Ends the run as won; only the first GameWin or GameLoose of a run has an effect, and none
     // while no run is in progress (the controller disabled or its panel hidden).
     void GameWin() override;
-    // Ends the run as lost by the blades: the path of the level triggers through the game manager.
-    void GameLoose() override;
+    // Ends the run as lost from an authored button; the trace records it as the level's own
+    // hazard ("blades"), the only cause that is not a guard.
+    void GameLoose();
     // Ends the run as lost by `cause`; the same first-outcome and no-run rules as GameWin.
-    void GameLoose(LossCause cause);
+    void GameLoose(LossCause cause) override;
+    // GameEnded, for the level's guards.
+    bool IsGameEnded() const override { return GameEnded; }
     // ScoreText shows GameManager::Score.
     void UpdateScore() override;
     // SubCurrentLevel shows the saved level, SubNextLevel the one after, the bar is filled to
@@ -246,6 +249,7 @@ private:
     void InstantiateSpawner();
     void StartControlsDemo();
     void ButtonPressedSFX();
+    IPlayerRig* PlayerRig() const;
     void SetPlayerControl(bool on);
     bool IsRunLive(const char* operation) const;
     void ShowDialog(Engine::GameObject* dialog);
@@ -255,7 +259,7 @@ private:
     void StartReviveCountdown();
     void SetReviveFill();
     bool RewardVideoAvailable() const;
-    void ShowPlacementAd(const std::optional<AdPlacements>& placement, const char* placementName);
+    void ShowPlacementAd(const std::optional<Shared::AdPlacements>& placement, const char* placementName);
     Engine::Routine ControlsDemoRoutine();
     Engine::Routine CounterRoutine();
     Engine::Routine GameWinLogic();
@@ -268,5 +272,3 @@ private:
 };
 
 }  // namespace HalvaneInteractive::Portico::GamePlay
-
-HS_ENUM_NAMES(HalvaneInteractive::Portico::GamePlay::PTK_GamePlay::LossCause, "Blades", "Guard");

@@ -2,9 +2,6 @@
 
 #include <optional>
 
-#include "Portico/PTKSettings.h"
-#include "Portico/PTK_SaveSystem.h"
-#include "Portico/SaveData.h"
 #include "Tollgate/Tollgate.h"
 #include "engine/Content/EnumTraits.h"
 #include "engine/Content/Json.h"
@@ -15,9 +12,7 @@ namespace HalvaneInteractive::Tollgate {
 
 namespace {
 
-using Portico::AdPlacements;
-using Portico::PTKSettings;
-using Portico::SaveData;
+using Shared::AdPlacements;
 using Shared::PlacementNames;
 using Shared::PlacementTypes;
 using Shared::SharedUtils;
@@ -25,6 +20,21 @@ using Shared::SharedUtils;
 // Past this value the alternation starts again from 1, so the house ad keeps falling at 5.
 constexpr int ConditionalCounterWrap = 6;
 constexpr int HouseAdEvery = 5;
+
+// Stands in while no kit has installed its source: everything off, nothing saved.
+class NoKitSource final : public IAdsKitSource {
+public:
+    bool IsAdvertisementsEnabled() const override { return false; }
+    bool IsCrossPromoEnabled() const override { return false; }
+    std::optional<AdPlacements> GetPlacementByName(PlacementNames) const override { return std::nullopt; }
+    std::optional<int> ConditionalCounter() const override { return std::nullopt; }
+    void SaveConditionalCounter(int) override {}
+};
+
+NoKitSource noKitSource;
+IAdsKitSource* kitSource = &noKitSource;
+
+IAdsKitSource& Kit() { return *kitSource; }
 
 // A value outside the enumeration (an authoring or server slip) still reads as its digits rather
 // than an empty name in the log.
@@ -56,7 +66,7 @@ void TracePlacementCall(const char* call, PlacementNames placementName) {
 bool PassesGate() { return AdsManager::IsTGAvailable() && AdsManager::IsTGInitialized(); }
 
 void DispatchPlacement(const AdPlacements& placementData) {
-    if (!PTKSettings::IsAdvertisementsEnabled()) {
+    if (!Kit().IsAdvertisementsEnabled()) {
         SharedUtils::ShowWarning_PTK("Ads are turned off for this Project !");
         return;
     }
@@ -73,6 +83,8 @@ void DispatchPlacement(const AdPlacements& placementData) {
 }
 
 }  // namespace
+
+void AdsManager::SetKitSource(IAdsKitSource* source) { kitSource = source ? source : &noKitSource; }
 
 bool AdsManager::IsTGAvailable() {
     if (Tollgate::Instance()) return true;
@@ -99,7 +111,7 @@ void AdsManager::ShowAds(const AdPlacements& placementData) {
 }
 
 void AdsManager::ShowAds(PlacementNames placementName) {
-    std::optional<AdPlacements> placement = PTKSettings::GetPlacementByName(placementName);
+    std::optional<AdPlacements> placement = Kit().GetPlacementByName(placementName);
     if (!placement) {
         TracePlacementCall("ShowAds", placementName);
         SharedUtils::ShowWarning_PTK("Placement not defined for " + NameOf(placementName) + " in PTKSettings !");
@@ -120,7 +132,7 @@ void AdsManager::ShowAdvertisement(PlacementNames placementName) {
 
 void AdsManager::ShowHouseAdvertisement(PlacementNames placementName) {
     TracePlacementCall("ShowHouseAdvertisement", placementName);
-    if (!PTKSettings::IsCrossPromoEnabled()) return;
+    if (!Kit().IsCrossPromoEnabled()) return;
     if (!PassesGate()) return;
     // False while the catalogue is still downloading: a network ad stands in so the placement
     // still earns.
@@ -134,28 +146,26 @@ void AdsManager::ShowHouseAdvertisement(PlacementNames placementName) {
 
 void AdsManager::ShowHouseAdvertisementConditional(PlacementNames placementName) {
     TracePlacementCall("ShowHouseAdvertisementConditional", placementName);
-    if (!PTKSettings::IsCrossPromoEnabled()) {
+    if (!Kit().IsCrossPromoEnabled()) {
         ShowAdvertisement(placementName);
         return;
     }
     if (!PassesGate()) return;
     // The game manager loads the save at start-up, so this only guards a request made before
     // that; the ad is still shown, the alternation just does not advance.
-    if (!SaveData::Instance) {
+    const std::optional<int> counter = Kit().ConditionalCounter();
+    if (!counter) {
         SharedUtils::ShowWarning_PTK("Save data not loaded, alternation skipped for " + NameOf(placementName) + " !");
         ShowAdvertisement(placementName);
         return;
     }
-    const int counter = SaveData::Instance->HalvaneAdsConditionalCounter;
-    if (counter % HouseAdEvery == 0)
+    if (*counter % HouseAdEvery == 0)
         ShowHouseAdvertisement(placementName);
     else
         ShowAdvertisement(placementName);
-    // Re-read: showing an ad must not leave us writing into a record that was replaced meanwhile.
-    if (!SaveData::Instance) return;
-    // Compared before adding so a tampered maximum value wraps instead of overflowing.
-    SaveData::Instance->HalvaneAdsConditionalCounter = counter >= ConditionalCounterWrap ? 1 : counter + 1;
-    Portico::PTK_SaveSystem::SaveProgress();
+    // Compared before adding so a tampered maximum value wraps instead of overflowing. The source
+    // writes into the save record of the moment: showing an ad may have replaced it meanwhile.
+    Kit().SaveConditionalCounter(*counter >= ConditionalCounterWrap ? 1 : *counter + 1);
 }
 
 void AdsManager::ShowBanner(PlacementNames placementName) {
@@ -192,42 +202,42 @@ void AdsManager::ShowRewardedVideo() {
 // off, while the loading screen's native-ad requests stay silent then.
 void AdsManager::ShowCrosspromoIcon() {
     TraceCall("ShowCrosspromoIcon");
-    if (!PassesGate() || !PTKSettings::IsCrossPromoEnabled()) return;
+    if (!PassesGate() || !Kit().IsCrossPromoEnabled()) return;
     SharedUtils::ShowMessage_PTK("Show Crosspromo Icon Called ---------->");
     Tollgate::Instance()->ShowCrosspromoIcon();
 }
 
 void AdsManager::HideCrosspromoIcon() {
     TraceCall("HideCrosspromoIcon");
-    if (!PassesGate() || !PTKSettings::IsCrossPromoEnabled()) return;
+    if (!PassesGate() || !Kit().IsCrossPromoEnabled()) return;
     SharedUtils::ShowMessage_PTK("Hide Crosspromo Icon Called ---------->");
     Tollgate::Instance()->DestroyCrossPromo(Shared::AdTypes::ICON);
 }
 
 void AdsManager::ShowCrosspromoVideo() {
     TraceCall("ShowCrosspromoVideo");
-    if (!PassesGate() || !PTKSettings::IsCrossPromoEnabled()) return;
+    if (!PassesGate() || !Kit().IsCrossPromoEnabled()) return;
     SharedUtils::ShowMessage_PTK("Show Crosspromo Video Called ---------->");
     Tollgate::Instance()->ShowCrosspromoVideo();
 }
 
 void AdsManager::HideCrosspromoVideo() {
     TraceCall("HideCrosspromoVideo");
-    if (!PassesGate() || !PTKSettings::IsCrossPromoEnabled()) return;
+    if (!PassesGate() || !Kit().IsCrossPromoEnabled()) return;
     SharedUtils::ShowMessage_PTK("Hide Crosspromo Video Called ---------->");
     Tollgate::Instance()->DestroyCrossPromo(Shared::AdTypes::VIDEO);
 }
 
 void AdsManager::ShowCrosspromoNativeAd() {
     TraceCall("ShowCrosspromoNativeAd");
-    if (!PTKSettings::IsCrossPromoEnabled() || !PassesGate()) return;
+    if (!Kit().IsCrossPromoEnabled() || !PassesGate()) return;
     SharedUtils::ShowMessage_PTK("Show Crosspromo NativeAd Called ---------->");
     Tollgate::Instance()->ShowCrosspromoNativeAd();
 }
 
 void AdsManager::HideCrosspromoNativeAd() {
     TraceCall("HideCrosspromoNativeAd");
-    if (!PTKSettings::IsCrossPromoEnabled() || !PassesGate()) return;
+    if (!Kit().IsCrossPromoEnabled() || !PassesGate()) return;
     SharedUtils::ShowMessage_PTK("Hide Crosspromo NativeAd Called ---------->");
     Tollgate::Instance()->DestroyCrossPromo(Shared::AdTypes::NATIVE);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The one entry point through which screens and the gameplay controller ask for advertising.
-// Each request applies the kit's switches (PTKSettings), picks a network interstitial, a house
-// (cross-promotion) interstitial or an alternation of both for a placement, and forwards banner,
-// rewarded-video, cross-promotion and analytics requests to the mediation layer (Tollgate).
+// Each request applies the kit's switches (read through IAdsKitSource), picks a network
+// interstitial, a house (cross-promotion) interstitial or an alternation of both for a
+// placement, and forwards banner, rewarded-video, cross-promotion and analytics requests to the
+// mediation layer (Tollgate).
 //
 //   if (auto placement = PTKSettings::GetPlacementByName(PlacementNames::LevelComplete))
 //       AdsManager::ShowAds(*placement);
@@ -15,11 +16,12 @@
 // Every request is written to the trace as an "ad" event whose "call" is the operation's name,
 // with its arguments ("placement", "type", "use", "scene", "level") beside it.
 //
-// No state of its own except SaveData::Instance->HalvaneAdsConditionalCounter, the saved
-// alternation counter of Both placements. Static operations only; main thread only.
+// No state of its own except the kit source it reads and, through it, the saved alternation
+// counter of Both placements. Static operations only; main thread only.
 #include <string>
 
-#include "Portico/AdPlacements.h"
+#include "Tollgate/AdsKitSource.h"
+#include "shared/AdPlacements.h"
 #include "shared/SharedEnums.h"
 
 namespace HalvaneInteractive::Tollgate {
@@ -27,6 +29,10 @@ namespace HalvaneInteractive::Tollgate {
 class AdsManager {
 public:
     AdsManager() = delete;
+
+    // Installs what the ads manager reads from the kit; null reads everything as off. The kit
+    // installs its source at engine start-up and removes it at teardown.
+    static void SetKitSource(IAdsKitSource* source);
 
     // True when Tollgate::Instance() exists; otherwise warns "Tollgate Instance Not Available !".
     static bool IsTGAvailable();
@@ -38,8 +44,8 @@ public:
     // Shows the placement's ad when ads are on for the project and for the placement: Network a
     // network interstitial, CrossPromo a house interstitial, Both the alternation; other types
     // nothing.
-    static void ShowAds(const Portico::AdPlacements& placementData);
-    // ShowAds for the first placement of that name in PTKSettings; when there is none, warns
+    static void ShowAds(const Shared::AdPlacements& placementData);
+    // ShowAds for the first placement of that name in the kit settings; when there is none, warns
     // "Placement not defined for <name> in PTKSettings !" and shows nothing.
     static void ShowAds(Shared::PlacementNames placementName);
     // After the gate, asks the mediation layer for a network interstitial (it requests one when

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "AppOptions.h"
-#include "app/autoplay/AutoplayBot.h"
+#include "autoplay/AutoplayBot.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"

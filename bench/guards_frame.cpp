@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Portico/SaveData.h"
-#include "app/autoplay/PatientPlayer.h"
+#include "autoplay/PatientPlayer.h"
 #include "bench/BenchAllocations.h"
 #include "engine/Content/ContentLoader.h"
 #include "engine/Content/Template.h"

@@ -1,7 +1,6 @@
 #include "game/AIHandle.h"
 
 #include "Portico/GameManager.h"
-#include "Portico/PTK_GamePlay.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Diagnostics/Trace.h"
@@ -10,13 +9,19 @@
 
 using Engine::Quaternion;
 using Engine::Vector3;
-using HalvaneInteractive::Portico::GamePlay::PTK_GamePlay;
+using HalvaneInteractive::Portico::LossCause;
 
 HS_REGISTER_COMPONENT(AIHandle);
 
 namespace {
 constexpr size_t GunCount = 2;
 constexpr size_t MoodCount = 3;
+
+// The gameplay controller of the game manager; asking must not create the manager (and its
+// service objects) as a side effect.
+IGameplayController* GameplayController() {
+    return GameManager::Exists() ? GameManager::Instance().Controller() : nullptr;
+}
 }  // namespace
 
 void AIHandle::DescribeFields(Engine::FieldList<AIHandle>& f) {
@@ -55,7 +60,7 @@ void AIHandle::Update() {
         return;
     }
 
-    if (PTK_GamePlay* gc = PTK_GamePlay::Registered(); gc && gc->GameEnded)
+    if (IGameplayController* gc = GameplayController(); gc && gc->IsGameEnded())
         if (auto* range = GetComponent<Engine::SphereCollider>(); range && range->Enabled()) range->SetEnabled(false);
 
     if (PlayMood) {
@@ -154,9 +159,8 @@ void AIHandle::Bust() {
     if (Engine::GameObject* gun = Gun(1)) gun->SetActive(true);
     SetAnimatorBool(BustParameter, true);
     TraceState("busting");
-    if (PTK_GamePlay* gc = PTK_GamePlay::Registered()) gc->GameLoose(PTK_GamePlay::LossCause::Guard);
-    else if (IGameplayController* controller = GameManager::Exists() ? GameManager::Instance().Controller() : nullptr)
-        controller->GameLoose();
+    if (GameplayController())
+        GameManager::Instance().GameLoose(LossCause::Guard);
     else
         Engine::Log::Warning("AIHandle on '", GetGameObject().Name(), "' busted the player, but no gameplay controller is registered");
 }

@@ -143,6 +143,13 @@ void FirstPersonController::PlayerMovement(float x, float y) {
     vertical = y;
 }
 
+void FirstPersonController::SetPlayerControl(bool on) {
+    if (auto* capsule = GetComponent<Engine::CharacterController>()) capsule->SetEnabled(on);
+    SetEnabled(on);
+}
+
+void FirstPersonController::SetCharacter(std::int32_t index) { ItemNumber = index; }
+
 void FirstPersonController::OnEnable() {
     // Enabling starts a run. The run before may have ended while a guard was engaged (a bust
     // destroys the level, and with it the guard that would have released the player), so the

@@ -14,6 +14,9 @@
 //   player->GrabWeapon();
 //   player->StartCastingRay();
 //
+// The kit's gameplay controller freezes and releases the rig and names the run's character
+// through IPlayerRig.
+//
 // Per frame (Update): path-point search while none is known, steering, the jump button, the
 // landing, the detection ray. Per physics step (FixedUpdate): the joystick input mode, the move,
 // the step cycle and footsteps, the camera bob. Main thread only.
@@ -25,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "Portico/PlayerRig.h"
 #include "engine/Animation/Animator.h"
 #include "engine/Audio/AudioClip.h"
 #include "engine/Audio/AudioSource.h"
@@ -43,7 +47,9 @@
 #include "plugins/FirstPerson/MouseLook.h"
 #include "plugins/TouchInput/AxesReceiver.h"
 
-class FirstPersonController : public Engine::Component, public TouchInput::AxesReceiver {
+class FirstPersonController : public Engine::Component,
+                              public TouchInput::AxesReceiver,
+                              public HalvaneInteractive::Portico::IPlayerRig {
 public:
     // How joystick values arrive: polled each physics step, pushed to a bound handler, or
     // broadcast by the joystick kit to GetPlayerAxes. Only GetAxis moves the rig.
@@ -127,7 +133,7 @@ public:
     Engine::Handle<Engine::Animator> ArmsAnimator;
     // The weapon object of each character, index = character index (authored).
     std::vector<Engine::Handle<Engine::GameObject>> HitObjects;
-    // The chosen character's index into HitObjects (set by the gameplay controller).
+    // The chosen character's index into HitObjects (set by the gameplay controller, SetCharacter).
     std::int32_t ItemNumber = 0;
     // The detection ray is cast each frame.
     bool raycasting = false;
@@ -181,6 +187,10 @@ public:
     void HitSound();
     // Joystick push of the kit's broadcast mode: stored only while axesInputType is Broadcasting.
     void GetPlayerAxes(float x, float y, Engine::TouchPhase phase) override;
+    // Enables or disables the rig's capsule and this component together.
+    void SetPlayerControl(bool on) override;
+    // ItemNumber = index.
+    void SetCharacter(std::int32_t index) override;
 
     // A run starts: an engagement left over from the run before is dropped, then ResetPlayer().
     void OnEnable() override;

@@ -50,7 +50,7 @@ void PlayerWinLoseHandle::OnTriggerEnter(Engine::Collider& other) {
     }
     if (OneTimeCheck && object.CompareTag("Blades")) {
         OneTimeCheck = false;
-        GameManager::Instance().GameLoose();
+        GameManager::Instance().GameLoose(HalvaneInteractive::Portico::LossCause::Blades);
     }
     if (TunnelCheck && object.CompareTag("tunnel")) EnterTunnel(other);
 }

@@ -197,3 +197,22 @@ TEST(AdsManagerShowAds, APlacementNameUsesTheFirstMatchingEntryOfTheSettings) {
     EXPECT_EQ(events.front().value("placement", ""), "PauseScreen");
     EXPECT_EQ(events.front().value("use", true), false) << "the request carries the entry it used";
 }
+
+TEST(AdsManagerKitSource, WithoutTheKitsSourceEverySwitchReadsOffAndNothingIsSaved) {
+    AdsWorld world;
+    world.SetLayer(Layer::Ready);
+    PTKSettings::OverridePlacements({AdPlacements(true, PlacementNames::PauseScreen, PlacementTypes::Network)});
+    SaveData::Instance->HalvaneAdsConditionalCounter = 5;
+    // The kit installs its source when the engine starts; the teardown removes it again.
+    AdsManager::SetKitSource(nullptr);
+
+    AdsManager::ShowAds(AdPlacements(true, PlacementNames::PauseScreen, PlacementTypes::Network));
+    AdsManager::ShowAds(PlacementNames::PauseScreen);
+    AdsManager::ShowHouseAdvertisementConditional(PlacementNames::PauseScreen);
+    const std::vector<std::string> expected = {"Ads are turned off for this Project !",
+                                               "Placement not defined for PauseScreen in PTKSettings !",
+                                               NetworkLine("PauseScreen")};
+    EXPECT_EQ(world.KitLines(), expected) << "cross-promotion reads as off too: the alternation shows a network ad";
+    EXPECT_EQ(SaveData::Instance->HalvaneAdsConditionalCounter, 5);
+    EXPECT_EQ(world.SavedConditionalCounter(), std::nullopt);
+}

@@ -22,10 +22,10 @@
 
 namespace AdsTesting {
 
-using HalvaneInteractive::Portico::AdPlacements;
 using HalvaneInteractive::Portico::PTK_SaveSystem;
 using HalvaneInteractive::Portico::PTKSettings;
 using HalvaneInteractive::Portico::SaveData;
+using HalvaneInteractive::Shared::AdPlacements;
 using HalvaneInteractive::Shared::PlacementNames;
 using HalvaneInteractive::Shared::PlacementTypes;
 using HalvaneInteractive::Shared::SharedUtils;

@@ -10,7 +10,7 @@
 
 #include "Portico/GameManager.h"
 #include "Portico/SaveData.h"
-#include "app/autoplay/PatientPlayer.h"
+#include "autoplay/PatientPlayer.h"
 #include "engine/Animation/Animator.h"
 #include "engine/Content/Template.h"
 #include "engine/Resources/Resources.h"
@@ -135,7 +135,7 @@ protected:
 TEST_P(RecklessPlayTest, APlayerWhoNeverWaitsIsBusted) {
     TouchInput::TouchControls::HoldAxes("Joystick", 0, 1);
     engine.StepUntil([&] { return !outcome->calls.empty(); }, TimeLimit);
-    EXPECT_EQ(outcome->calls, std::vector<std::string>{"loss"})
+    EXPECT_EQ(outcome->calls, std::vector<std::string>{"loss (guard)"})
         << "reached " << ::testing::PrintToString(player->GetTransform().Position());
     EXPECT_TRUE(BustingGuard()) << "the loss is a guard's bust";
 }

@@ -17,6 +17,7 @@
 #include "shared/SharedUtils.h"
 #include "tests/flow/FlowTestSupport.h"
 
+using HalvaneInteractive::Portico::LossCause;
 using HalvaneInteractive::Portico::PTK_SaveSystem;
 using HalvaneInteractive::Portico::SaveData;
 using HalvaneInteractive::Shared::SharedUtils;
@@ -42,11 +43,13 @@ public:
 class GameplayStub : public Engine::Component, public IGameplayController {
 public:
     std::vector<int> scoresShown;
-    int wins = 0, losses = 0;
+    int wins = 0;
+    std::vector<LossCause> losses;
     std::vector<int> rewardsShown;
     void UpdateScore() override { scoresShown.push_back(GameManager::Instance().Score); }
     void GameWin() override { ++wins; }
-    void GameLoose() override { ++losses; }
+    void GameLoose(LossCause cause) override { losses.push_back(cause); }
+    bool IsGameEnded() const override { return false; }
     void OverrideRewardsValue(int rewardVal) override { rewardsShown.push_back(rewardVal); }
 };
 
@@ -134,12 +137,14 @@ TEST_F(GameManagerTest, OutcomeAndRewardCallsReachTheRegisteredController) {
     gm.InitializeGC();
     ASSERT_EQ(gm.Controller(), gameplay) << "a controller on an inactive object is not found";
     gm.GameWin();
-    gm.GameLoose();
+    gm.GameLoose(LossCause::Guard);
+    gm.GameLoose(LossCause::Blades);
     gm.UpdateRewards(40);
     EXPECT_EQ(gameplay->wins, 1);
-    EXPECT_EQ(gameplay->losses, 1);
+    EXPECT_EQ(gameplay->losses, (std::vector<LossCause>{LossCause::Guard, LossCause::Blades})) << "the cause is carried";
     EXPECT_EQ(gameplay->rewardsShown, (std::vector<int>{40}));
-    EXPECT_EQ(stale->wins + stale->losses, 0);
+    EXPECT_EQ(stale->wins, 0);
+    EXPECT_TRUE(stale->losses.empty());
 }
 
 TEST_F(GameManagerTest, CallsWithoutARegisteredControllerAreLoggedAndIgnored) {
@@ -156,7 +161,7 @@ TEST_F(GameManagerTest, CallsWithoutARegisteredControllerAreLoggedAndIgnored) {
     ASSERT_EQ(gm.Controller(), gameplay);
     Engine::Destroy(object);
     EXPECT_EQ(gm.Controller(), nullptr) << "a destroyed controller is no target";
-    gm.GameLoose();
+    gm.GameLoose(LossCause::Guard);
     EXPECT_TRUE(engine.LogContains("Portico: GameManager: GameLoose ignored"));
 }
 

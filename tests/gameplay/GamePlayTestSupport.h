@@ -27,11 +27,12 @@
 
 namespace GamePlayTest {
 
-using HalvaneInteractive::Portico::AdPlacements;
+using HalvaneInteractive::Portico::LossCause;
 using HalvaneInteractive::Portico::PTK_SaveSystem;
 using HalvaneInteractive::Portico::PTKSettings;
 using HalvaneInteractive::Portico::SaveData;
 using HalvaneInteractive::Portico::GamePlay::PTK_GamePlay;
+using HalvaneInteractive::Shared::AdPlacements;
 using HalvaneInteractive::Shared::PlacementNames;
 using HalvaneInteractive::Shared::PlacementTypes;
 using HalvaneInteractive::Shared::SharedUtils;
@@ -93,7 +94,7 @@ public:
     }
     // A loss through the game manager (the blades' path), then the loss delay and a frame.
     void LoseAndWait() {
-        Gm().GameLoose();
+        Gm().GameLoose(LossCause::Blades);
         engine.StepSeconds(Gc().GameLooseDelay + 2 * engine.FrameStep());
     }
 

@@ -260,8 +260,8 @@ TEST_F(OutcomeTest, TheNextRunAfterAWonLevelPlaysTheNextLevelAndPaysForIt) {
 
 struct LossCauseCase {
     const char* name;
-    bool byGuard;
-    const char* cause;
+    LossCause cause;
+    const char* traced;
 };
 
 void PrintTo(const LossCauseCase& c, std::ostream* os) { *os << c.name; }
@@ -277,10 +277,7 @@ TEST_P(LossTest, ALossFreezesThePlayerOpensTheDialogAfterTheDelayAndKeepsTheProg
     const std::string fileBefore = FileText(PTK_SaveSystem::GetSavePath());
     const int playCount = Gm().PlayCount;
 
-    if (c.byGuard)
-        PTK_GamePlay::Registered()->GameLoose(PTK_GamePlay::LossCause::Guard);
-    else
-        Gm().GameLoose();
+    Gm().GameLoose(c.cause);
     EXPECT_TRUE(Gc().GameEnded);
     EXPECT_FALSE(Gc().PlayerRef->GetComponent<FirstPersonController>()->Enabled());
     EXPECT_FALSE(Gc().PlayerRef->GetComponent<Engine::CharacterController>()->Enabled());
@@ -288,7 +285,7 @@ TEST_P(LossTest, ALossFreezesThePlayerOpensTheDialogAfterTheDelayAndKeepsTheProg
     auto losses = Events("loss");
     ASSERT_EQ(losses.size(), 1u);
     EXPECT_EQ(losses[0]["level"], 3);
-    EXPECT_EQ(losses[0]["cause"], c.cause);
+    EXPECT_EQ(losses[0]["cause"], c.traced);
 
     engine.StepSeconds(Gc().GameLooseDelay - 2 * engine.FrameStep());
     EXPECT_FALSE(Gc().GameLooseDialogue->ActiveSelf());
@@ -306,8 +303,8 @@ TEST_P(LossTest, ALossFreezesThePlayerOpensTheDialogAfterTheDelayAndKeepsTheProg
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, LossTest,
-                         ::testing::Values(LossCauseCase{"BladesThroughTheGameManager", false, "blades"},
-                                           LossCauseCase{"AGuardsBust", true, "guard"}),
+                         ::testing::Values(LossCauseCase{"BladesThroughTheGameManager", LossCause::Blades, "blades"},
+                                           LossCauseCase{"AGuardsBust", LossCause::Guard, "guard"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutcomeTest, ASecondWinInTheSameRunDoesNothing) {
@@ -325,7 +322,7 @@ TEST_F(OutcomeTest, AnOutcomeReportedBetweenRunsChangesNothing) {
     StartRun();
     Gc().LoadMainMenu();
     Gm().GameWin();
-    Gm().GameLoose();
+    Gm().GameLoose(LossCause::Blades);
     engine.StepSeconds(Gc().GameWinDelay + 0.1);
     EXPECT_EQ(Save().SubLevel, 0);
     EXPECT_EQ(Gm().PlayCount, 0);
@@ -336,7 +333,7 @@ TEST_F(OutcomeTest, AnOutcomeReportedBetweenRunsChangesNothing) {
 
 TEST_F(OutcomeTest, AZeroTimeScaleHoldsTheOutcomeDialog) {
     StartRun();
-    Gm().GameLoose();
+    Gm().GameLoose(LossCause::Blades);
     Engine::Time::SetTimeScale(0);
     engine.StepSeconds(Gc().GameLooseDelay + 1);
     EXPECT_FALSE(Gc().GameLooseDialogue->ActiveSelf());

@@ -48,7 +48,7 @@ TEST_P(RatingCadenceTest, OnlyWinsAskForAReviewOnTheirPeriod) {
         if (c.outcomes[i] == 'W')
             Gm().GameWin();
         else
-            Gm().GameLoose();
+            Gm().GameLoose(LossCause::Blades);
         if (Asks() > before) asked.push_back(static_cast<int>(i) + 1);
     }
     EXPECT_EQ(asked, c.askedAtRun);
@@ -133,7 +133,7 @@ TEST_P(ReviveTest, TheReviveOfferCountsDownItsRingAndHidesOneSecondAfterEmpty) {
     };
     StartRun();
     Engine::GameObject& button = Gc().ReviveButton->GetGameObject();
-    Gm().GameLoose();
+    Gm().GameLoose(LossCause::Blades);
     EXPECT_EQ(asked, c.enabled ? 1 : 0);
     engine.StepSeconds(0.5);
     std::vector<float> fills;
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RatingWorld, TheReviveButtonIsOfferedBesideTheLossDialog) {
     PTK_GamePlay::RewardVideoCheck = [] { return true; };
     StartRun();
-    Gm().GameLoose();
+    Gm().GameLoose(LossCause::Blades);
     EXPECT_TRUE(Gc().ReviveButton->GetGameObject().ActiveSelf());
     engine.StepSeconds(Gc().GameLooseDelay + 0.1);
     EXPECT_TRUE(Gc().GameLooseDialogue->ActiveSelf());
@@ -167,7 +167,7 @@ TEST_F(RatingWorld, TheReviveButtonIsOfferedBesideTheLossDialog) {
 
 TEST_F(RatingWorld, WithoutAMediationLayerNoRevivalIsOffered) {
     StartRun();
-    Gm().GameLoose();
+    Gm().GameLoose(LossCause::Blades);
     EXPECT_FALSE(Gc().ReviveButton->GetGameObject().ActiveSelf());
 }
 

@@ -41,7 +41,7 @@ TEST_F(ReloadTest, ReloadGameReplacesTheSpawnerAndLevelWhileTheCountersSurvive) 
     ASSERT_TRUE(oldLevel);
 
     WinAndWait();   // a win counts and, as the second finished run, asks for the first review
-    Gm().GameLoose();  // ignored: the run has ended
+    Gm().GameLoose(LossCause::Blades);  // ignored: the run has ended
     Gc().firstReviewAsked = true;
     const int wins = Gc().currentWinCounter;
     const int losses = Gc().currentLooseCounter;
@@ -74,7 +74,7 @@ TEST_F(ReloadTest, AWinDialogPendingWhenTheRunIsReplayedNeverOpensOverTheNextRun
 TEST_F(ReloadTest, DisablingTheControllerAloneEndsTheRunAndDestroysTheLevel) {
     StartRun();
     Engine::Handle<Engine::GameObject> level(Level());
-    Gm().GameLoose();
+    Gm().GameLoose(LossCause::Blades);
     Gc().SetEnabled(false);
     EXPECT_FALSE(level);
     EXPECT_FALSE(Gc().SpawnerInst);

@@ -121,6 +121,14 @@ TEST_F(RunStartTest, AnEmptyCharacterListIsLoggedAndTheRigIsStillEnabled) {
     EXPECT_TRUE(Gc().PlayerRef->GetComponent<FirstPersonController>()->Enabled());
 }
 
+TEST_F(RunStartTest, ARigWithoutControlsIsNamedInTheLogAndTheRunStillStarts) {
+    Engine::Destroy(Gc().PlayerRef->GetComponent<FirstPersonController>());
+    StartRun();
+    EXPECT_TRUE(engine.LogContains("Portico: PTK_GamePlay: the player rig 'PlayerRig' has no controls"));
+    EXPECT_EQ(Events("run_start").size(), 1u);
+    EXPECT_TRUE(Gc().SpawnerInst);
+}
+
 TEST_F(RunStartTest, ACharacterIndexOutsideTheListIsLoggedAndActivatesNoCharacter) {
     Gm().CurrentPlayer = 7;
     StartRun();

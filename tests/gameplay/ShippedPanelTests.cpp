@@ -205,7 +205,7 @@ TEST_F(ShippedPanelTest, ThePauseButtonPausesAndTheDialogsButtonsResumeOrLeave) 
 
 TEST_F(ShippedPanelTest, ALossOpensTheLossDialogWhoseMenuButtonReturnsToTheMainMenu) {
     StartFromTheMenu();
-    GameManager::Instance().GameLoose();
+    GameManager::Instance().GameLoose(HalvaneInteractive::Portico::LossCause::Blades);
     ASSERT_TRUE(engine.StepUntil([&] { return gc->GameLooseDialogue->ActiveInHierarchy(); }, gc->GameLooseDelay + 1.0));
     EXPECT_FALSE(gc->ReviveButton->GetGameObject().ActiveSelf()) << "no rewarded video is available";
     ASSERT_TRUE(Tap(ButtonNamed(*gc->GameLooseDialogue, "MenuButton")));
@@ -215,7 +215,7 @@ TEST_F(ShippedPanelTest, ALossOpensTheLossDialogWhoseMenuButtonReturnsToTheMainM
 
 TEST_F(ShippedPanelTest, TheRetryButtonOfTheLossDialogReplaysTheSameStage) {
     StartFromTheMenu();
-    GameManager::Instance().GameLoose();
+    GameManager::Instance().GameLoose(HalvaneInteractive::Portico::LossCause::Blades);
     ASSERT_TRUE(engine.StepUntil([&] { return gc->GameLooseDialogue->ActiveInHierarchy(); }, gc->GameLooseDelay + 1.0));
     Engine::Handle<GameObject> oldSpawner = gc->SpawnerInst;
     ASSERT_TRUE(Tap(ButtonNamed(*gc->GameLooseDialogue, "RetryButton")));

@@ -13,6 +13,7 @@
 #include "shared/SharedUtils.h"
 
 using namespace HalvaneInteractive::Portico;
+using HalvaneInteractive::Shared::AdPlacements;
 using HalvaneInteractive::Shared::Brands;
 using HalvaneInteractive::Shared::PlacementNames;
 using HalvaneInteractive::Shared::PlacementTypes;

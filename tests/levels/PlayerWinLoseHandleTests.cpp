@@ -71,7 +71,7 @@ TEST_F(PlayerWinLoseHandleTest, TouchingTheGoalPlaysItsWinEffectAndWinsTheRun) {
 TEST_F(PlayerWinLoseHandleTest, TouchingBladesLosesTheRun) {
     MoveTo(Prop("Templates/TestBlades"), OnRig);
     StepPhysics(engine);
-    EXPECT_EQ(gameplay->calls, std::vector<std::string>{"loss"});
+    EXPECT_EQ(gameplay->calls, std::vector<std::string>{"loss (blades)"});
     EXPECT_FALSE(handle->OneTimeCheck);
 }
 
@@ -120,7 +120,7 @@ TEST_F(PlayerWinLoseHandleTest, EnablingTheHandleAgainRearmsItForTheNextRun) {
     EXPECT_TRUE(handle->TunnelCheck);
     MoveTo(Prop("Templates/TestGoal"), OnRig);
     StepPhysics(engine);
-    EXPECT_EQ(gameplay->calls, (std::vector<std::string>{"loss", "win"}));
+    EXPECT_EQ(gameplay->calls, (std::vector<std::string>{"loss (blades)", "win"}));
 }
 
 TEST_F(PlayerWinLoseHandleTest, AGoalWithoutItsWinHandleStillWinsAndNamesTheFault) {

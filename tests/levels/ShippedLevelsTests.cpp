@@ -254,7 +254,7 @@ TEST(ShippedBladesTest, APlayerWalkingStraightThroughTheBladeHallIsCut) {
     const bool ended = engine.StepUntil([&] { return !gameplay.calls.empty(); }, 10.0);
     TouchInput::TouchControls::ReleaseAxes("Joystick");
     ASSERT_TRUE(ended);
-    EXPECT_EQ(gameplay.calls, std::vector<std::string>{"loss"});
+    EXPECT_EQ(gameplay.calls, std::vector<std::string>{"loss (blades)"});
     EXPECT_LT(rig->GetTransform().Position().z, 21.0f);
     SaveData::Instance.reset();
 }

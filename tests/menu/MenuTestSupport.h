@@ -29,12 +29,12 @@
 
 namespace MenuTest {
 
-using HalvaneInteractive::Portico::AdPlacements;
 using HalvaneInteractive::Portico::ItemPurchaseTypes;
 using HalvaneInteractive::Portico::PlayerData;
 using HalvaneInteractive::Portico::PTK_SaveSystem;
 using HalvaneInteractive::Portico::PTKSettings;
 using HalvaneInteractive::Portico::SaveData;
+using HalvaneInteractive::Shared::AdPlacements;
 using HalvaneInteractive::Shared::PlacementNames;
 using HalvaneInteractive::Shared::PlacementTypes;
 using HalvaneInteractive::Shared::SharedUtils;

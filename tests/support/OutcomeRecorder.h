@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the kit's gameplay controller in tests of the stealth game: registered with the
-// game manager, it records the outcomes the level reports ("win", "loss") in call order, with
-// the game time of each. Header-only, for any test folder.
+// game manager, it records the outcomes the level reports ("win", "loss (guard)", "loss (blades)")
+// in call order, with the game time of each. Header-only, for any test folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,20 +29,27 @@ public:
     }
 
     int Wins() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "win")); }
-    int Losses() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "loss")); }
+    int Losses() const {
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return IsLoss(c); }));
+    }
     // Game time of the first loss; -1 before it.
     double FirstLossTime() const {
         for (size_t i = 0; i < calls.size(); ++i)
-            if (calls[i] == "loss") return times[i];
+            if (IsLoss(calls[i])) return times[i];
         return -1;
     }
 
     void UpdateScore() override {}
     void GameWin() override { Record("win"); }
-    void GameLoose() override { Record("loss"); }
+    void GameLoose(HalvaneInteractive::Portico::LossCause cause) override {
+        Record(cause == HalvaneInteractive::Portico::LossCause::Guard ? "loss (guard)" : "loss (blades)");
+    }
+    // The recorder never ends a run: guards keep acting on the player after a bust.
+    bool IsGameEnded() const override { return false; }
     void OverrideRewardsValue(int) override {}
 
 private:
+    static bool IsLoss(const std::string& call) { return call.starts_with("loss"); }
     void Record(const char* outcome) {
         calls.emplace_back(outcome);
         times.push_back(Engine::Time::TimeSinceStart());

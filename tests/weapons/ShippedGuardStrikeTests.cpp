@@ -66,7 +66,7 @@ TEST_F(ShippedGuardStrikeTest, AStrikeOnAnAlertedGuardKillsItHidesItsConeAndRele
 TEST_F(ShippedGuardStrikeTest, AStrikeOnABustingGuardOnlyPlaysTheHit) {
     PlaceGuard(4.5f);  // sees the player from beyond its close range
     ASSERT_TRUE(engine.StepUntil([&] { return Busting(); }, 3.0));
-    ASSERT_EQ(outcome->calls, std::vector<std::string>{"loss"});
+    ASSERT_EQ(outcome->calls, std::vector<std::string>{"loss (guard)"});
     engine.StepSeconds(1.0);  // the landing and the bust have sounded out
 
     // The recorder does not end the run, so the player can still step into the busting guard's
@@ -81,7 +81,7 @@ TEST_F(ShippedGuardStrikeTest, AStrikeOnABustingGuardOnlyPlaysTheHit) {
     EXPECT_FALSE(guard->GetComponent<AIDeathHandle>()->ISDead);
     EXPECT_TRUE(ai->FieldofView->ActiveSelf());
     EXPECT_TRUE(player->InTargetRange) << "the player stays engaged";
-    EXPECT_EQ(outcome->calls, std::vector<std::string>{"loss"});
+    EXPECT_EQ(outcome->calls, std::vector<std::string>{"loss (guard)"});
 }
 
 }  // namespace

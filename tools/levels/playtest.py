@@ -15,7 +15,7 @@ crouched in a tunnel):
   within PATIENT_ESCAPE metres or at the goal, and holds still otherwise; with the goal within
   PATIENT_ESCAPE metres it walks on. It must win from every start delay in PATIENT_DELAYS without
   ever standing in a view or close range (with the SEEN margins), touching a wall or blades,
-  missing a gate, or reaching a tunnel's roof standing. app/autoplay/PatientPlayer plays the
+  missing a gate, or reaching a tunnel's roof standing. autoplay/PatientPlayer plays the
   same rules in the engine.
 - The reckless player never waits. It must lose: a guard that sees it stops, turns after it and
   busts it when it still sees it after the bust delay; a guard whose close range it enters is

@@ -1,4 +1,4 @@
-#include "app/autoplay/CharacterPicker.h"
+#include "autoplay/CharacterPicker.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,19 +1,20 @@
 #pragma once
-// One screen placement's ad switches, as authored in the kit settings.
+// One screen placement's ad switches, as authored in the kit settings: shared vocabulary, since
+// the kit reads them from its settings and hands them to the ads layer below it.
 #include "engine/Content/JsonCodec.h"
 #include "shared/SharedEnums.h"
 
-namespace HalvaneInteractive::Portico {
+namespace HalvaneInteractive::Shared {
 
 struct AdPlacements {
     bool Use = false;  // show ads at this placement at all
-    Shared::PlacementNames PlacementName = Shared::PlacementNames::MainMenu;
-    Shared::PlacementTypes PlacementType = Shared::PlacementTypes::Network;
+    PlacementNames PlacementName = PlacementNames::MainMenu;
+    PlacementTypes PlacementType = PlacementTypes::Network;
 
     // A switched-off MainMenu network placement, for reading.
     AdPlacements() = default;
     // Stores the three values.
-    AdPlacements(bool use, Shared::PlacementNames placementName, Shared::PlacementTypes placementType)
+    AdPlacements(bool use, PlacementNames placementName, PlacementTypes placementType)
         : Use(use), PlacementName(placementName), PlacementType(placementType) {}
 
     static void DescribeFields(Engine::FieldList<AdPlacements>& f) {
@@ -23,4 +24,4 @@ struct AdPlacements {
     }
 };
 
-}  // namespace HalvaneInteractive::Portico
+}  // namespace HalvaneInteractive::Shared

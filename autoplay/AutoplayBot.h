@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/autoplay/CharacterPicker.h"
-#include "app/autoplay/PatientPlayer.h"
-#include "app/autoplay/RecklessPlayer.h"
+#include "autoplay/CharacterPicker.h"
+#include "autoplay/PatientPlayer.h"
+#include "autoplay/RecklessPlayer.h"
 #include "engine/Content/Json.h"
 #include "engine/Scene/GameObject.h"
 

@@ -1,4 +1,4 @@
-#include "app/autoplay/RecklessPlayer.h"
+#include "autoplay/RecklessPlayer.h"
 
 #include "engine/Time/Time.h"
 

@@ -1,4 +1,4 @@
-#include "app/autoplay/AutoplayBot.h"
+#include "autoplay/AutoplayBot.h"
 
 #include <cstdio>
 

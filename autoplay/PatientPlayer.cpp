@@ -1,4 +1,4 @@
-#include "app/autoplay/PatientPlayer.h"
+#include "autoplay/PatientPlayer.h"
 
 #include <algorithm>
 #include <cmath>
