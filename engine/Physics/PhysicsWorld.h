@@ -138,7 +138,8 @@ public:
     void SetVelocity(ColliderId id, Vector3 velocity);
     Vector3 Velocity(ColliderId id) const;
     // Forces accumulate until the next Step and are then cleared; impulses change velocity now.
-    // The point versions take a world point and apply the linear part only (rotation is held).
+    // Bodies hold their rotation (no angular motion), so the point versions act exactly as the
+    // plain ones: the world point is accepted and ignored.
     void AddForce(ColliderId id, Vector3 force);
     void AddForceAtPosition(ColliderId id, Vector3 force, Vector3 point);
     void AddImpulse(ColliderId id, Vector3 impulse);
