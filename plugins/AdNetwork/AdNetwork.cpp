@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/RecordAsset.h"
 #include "engine/Core/EngineLoop.h"
 #include "engine/Core/FrameHooks.h"
@@ -136,6 +137,14 @@ void InstallFromRuntime(const Engine::RuntimeOptions&) { AdNetwork::Install(); }
 }  // namespace
 
 HS_REGISTER_SUBSYSTEM(AdNetwork, 60, &InstallFromRuntime, &AdNetwork::Uninstall);
+
+void AdNetworkSettings::DescribeFields(Engine::FieldList<AdNetworkSettings>& f) {
+    f.Field("FillRate", &AdNetworkSettings::FillRate)
+        .Field("LoadLatencySeconds", &AdNetworkSettings::LoadLatencySeconds)
+        .Field("NoFillError", &AdNetworkSettings::NoFillError)
+        .Field("InterstitialSeconds", &AdNetworkSettings::InterstitialSeconds)
+        .Field("RewardedSeconds", &AdNetworkSettings::RewardedSeconds);
+}
 
 std::shared_ptr<AdNetworkSettings> AdNetworkSettings::LoadAsset(const std::string& resourcePath) {
     return Engine::LoadRecordAsset<AdNetworkSettings>(resourcePath);

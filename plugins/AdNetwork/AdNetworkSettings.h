@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Resources/Asset.h"
 
 namespace AdNetworkSDK {
@@ -19,13 +19,7 @@ struct AdNetworkSettings : Engine::Asset {
     float InterstitialSeconds = 5.0f;  // a shown interstitial's authored length
     float RewardedSeconds = 15.0f;     // a rewarded video's countdown to its reward
 
-    static void DescribeFields(Engine::FieldList<AdNetworkSettings>& f) {
-        f.Field("FillRate", &AdNetworkSettings::FillRate)
-            .Field("LoadLatencySeconds", &AdNetworkSettings::LoadLatencySeconds)
-            .Field("NoFillError", &AdNetworkSettings::NoFillError)
-            .Field("InterstitialSeconds", &AdNetworkSettings::InterstitialSeconds)
-            .Field("RewardedSeconds", &AdNetworkSettings::RewardedSeconds);
-    }
+    static void DescribeFields(Engine::FieldList<AdNetworkSettings>& f);
     // Reads "<resources>/<resourcePath>.json" strictly; null when missing or not an object.
     static std::shared_ptr<AdNetworkSettings> LoadAsset(const std::string& resourcePath);
 };

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Interface/Button.h"
-#include "engine/Interface/Canvas.h"
-#include "engine/Interface/FontAsset.h"
-#include "engine/Interface/Image.h"
-#include "engine/Interface/ModalLayer.h"
-#include "engine/Interface/RectTransform.h"
-#include "engine/Interface/Text.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/FontAsset.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/ModalLayer.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
 

@@ -1,6 +1,7 @@
 #include "plugins/GameAnalytics/GameAnalytics.h"
 
 #include "engine/Content/Json.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"

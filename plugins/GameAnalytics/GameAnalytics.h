@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 #include "plugins/Common/CallLog.h"
 

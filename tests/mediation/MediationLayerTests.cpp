@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Interface/Button.h"
-#include "engine/Interface/Text.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Text.h"
 #include "tests/mediation/MediationSupport.h"
 
 namespace MediationTesting {
@@ -210,8 +210,10 @@ TEST(MediationLayer, TheAttributionKeyIsCheckedAndNeverWrittenToTheLogOrTheTrace
         world.Start();
         world.Layer().OnApplicationPause(false);
         EXPECT_EQ(Attribution::ConnectCount(), valid ? 2 : 0);
-        if (!key.empty()) EXPECT_FALSE(world.Reveals(key));
-        if (!valid) EXPECT_TRUE(world.engine.LogContains("Attribution: API key refused"));
+        if (!key.empty()) {
+            EXPECT_FALSE(world.Reveals(key));
+        }
+        EXPECT_EQ(world.engine.LogContains("Attribution: API key refused"), !valid);
     }
 }
 
