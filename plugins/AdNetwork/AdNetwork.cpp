@@ -32,7 +32,6 @@ struct State {
     bool consent = false;
     bool started = false;
     bool personalised = false;
-    bool paused = false;
     // A load in flight answers only if nothing newer replaced it.
     uint64_t bannerLoad = 0, interstitialLoad = 0, rewardedLoad = 0;
     bool bannerLoaded = false, bannerDisplayed = false;
@@ -70,7 +69,7 @@ void Later(double seconds, std::function<void()> run) {
 }
 
 bool Fills() {
-    const float rate = S().settings ? AdNetwork::Settings().FillRate : 1.0f;
+    const float rate = AdNetwork::Settings().FillRate;
     if (rate >= 1.0f) return true;
     if (rate <= 0.0f) return false;
     return Engine::Random::Value() < rate;
@@ -120,15 +119,23 @@ void LoadRewarded() {
     });
 }
 
-bool CanShow(const char* what) {
-    if (!S().started) {
-        Engine::Log::Warning("AdNetwork: ", what, " asked before Init");
+// Puts the loaded ad of `kind` on screen, using up `loaded`; false (logged) when it is not
+// loaded, the SDK has not started or another ad is on screen.
+bool ShowFullScreen(AdNetwork::Shown kind, bool& loaded, float seconds) {
+    State& s = S();
+    const char* what = kind == AdNetwork::Shown::Rewarded ? "rewarded video" : "interstitial";
+    const char* refusal = !s.started                          ? " asked before Init"
+                          : s.shown != AdNetwork::Shown::None ? " asked while an ad is on screen"
+                          : !loaded                           ? " asked with none loaded"
+                                                              : nullptr;
+    if (refusal) {
+        Engine::Log::Warning("AdNetwork: ", what, refusal);
         return false;
     }
-    if (S().shown != AdNetwork::Shown::None) {
-        Engine::Log::Warning("AdNetwork: ", what, " asked while an ad is on screen");
-        return false;
-    }
+    loaded = false;
+    s.shown = kind;
+    s.shownAt = Engine::Time::RealtimeSinceStartup();
+    AdNetworkView::ShowFullScreen(kind == AdNetwork::Shown::Rewarded, s.personalised, seconds);
     return true;
 }
 
@@ -260,34 +267,15 @@ void AdNetwork::LoadInterstitial() {
 }
 
 bool AdNetwork::ShowInterstitial() {
-    State& s = S();
     Record("ShowInterstitial");
-    if (!CanShow("interstitial")) return false;
-    if (!s.interstitialLoaded) {
-        Engine::Log::Warning("AdNetwork: no interstitial loaded");
-        return false;
-    }
-    s.interstitialLoaded = false;
-    s.shown = Shown::Interstitial;
-    s.shownAt = Engine::Time::RealtimeSinceStartup();
-    AdNetworkView::ShowFullScreen(false, s.personalised, Settings().InterstitialSeconds);
-    return true;
+    return ShowFullScreen(Shown::Interstitial, S().interstitialLoaded, Settings().InterstitialSeconds);
 }
 
 bool AdNetwork::IsRewardedVideoAvailable() { return S().rewardedAvailable && S().shown == Shown::None; }
 
 bool AdNetwork::ShowRewardedVideo() {
-    State& s = S();
     Record("ShowRewardedVideo");
-    if (!CanShow("rewarded video")) return false;
-    if (!s.rewardedAvailable) {
-        Engine::Log::Warning("AdNetwork: no rewarded video available");
-        return false;
-    }
-    s.rewardedAvailable = false;
-    s.shown = Shown::Rewarded;
-    s.shownAt = Engine::Time::RealtimeSinceStartup();
-    AdNetworkView::ShowFullScreen(true, s.personalised, Settings().RewardedSeconds);
+    if (!ShowFullScreen(Shown::Rewarded, S().rewardedAvailable, Settings().RewardedSeconds)) return false;
     Later(0, [] {
         Record("RewardedAvailabilityChanged", {{"available", false}});
         RewardedAvailabilityChanged.Raise(false);
@@ -296,7 +284,6 @@ bool AdNetwork::ShowRewardedVideo() {
 }
 
 void AdNetwork::OnApplicationPause(bool paused) {
-    S().paused = paused;
     Record("OnApplicationPause", {{"paused", paused}});
 }
 
@@ -355,7 +342,7 @@ void AdNetwork::Uninstall() {
     s.recording.Clear();
     s.pending.clear();
     s.running.clear();
-    s.consent = s.started = s.personalised = s.paused = false;
+    s.consent = s.started = s.personalised = false;
     s.bannerLoad = s.interstitialLoad = s.rewardedLoad = 0;
     s.bannerLoaded = s.bannerDisplayed = s.interstitialLoaded = s.rewardedAvailable = false;
     s.shown = AdNetwork::Shown::None;

@@ -46,18 +46,8 @@ public:
     void Settle() { engine.StepSeconds(AdNetwork::Settings().LoadLatencySeconds + 0.2); }
 
     // The monetizer's log lines, without their "Coinrise: " prefix, in order.
-    std::vector<std::string> LayerLines() const {
-        static const std::string prefix = "Coinrise: ";
-        std::vector<std::string> out;
-        for (const auto& line : engine.Logs())
-            if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
-        return out;
-    }
-    int CountLayerLine(const std::string& text) const {
-        int n = 0;
-        for (const std::string& line : LayerLines()) n += line == text ? 1 : 0;
-        return n;
-    }
+    std::vector<std::string> LayerLines() const { return LinesWith("Coinrise: "); }
+    int CountLayerLine(const std::string& text) const { return CountLine("Coinrise: ", text); }
     // Whether any log line or trace line holds `text`.
     bool Reveals(const std::string& text) const {
         for (const auto& line : engine.Logs())
