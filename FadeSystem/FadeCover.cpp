@@ -1,7 +1,8 @@
 #include "FadeSystem/FadeCover.h"
 
 #include "engine/Content/TypeRegistry.h"
-#include "engine/Interface/Image.h"
+#include "engine/Scene/GameObject.h"
+#include "engine/UI/Image.h"
 
 HS_REGISTER_COMPONENT(FadeCover);
 

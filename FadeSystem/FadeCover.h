@@ -2,7 +2,7 @@
 // The fade overlay's full-screen cover: lets the overlay's animator drive the colour of the
 // interface image on the same object (the fade itself is an animated alpha).
 #include "engine/Animation/ColorTarget.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 
 class FadeCover : public Engine::Component, public Engine::ColorTarget {

@@ -1,7 +1,7 @@
 #pragma once
 // Sits on the fade overlay next to its animator: the fade-out animation calls OnFadeCompleted
 // through an animation event at the moment the screen is fully covered.
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 
 class FadeEvents : public Engine::Component {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/Animation/Animator.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Events/Event.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"

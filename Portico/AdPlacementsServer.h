@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace HalvaneInteractive::Portico {
 
@@ -18,11 +18,7 @@ struct AdPlacementsServer {
     AdPlacementsServer(std::string placement, std::string placementType, int use)
         : Placement(std::move(placement)), PlacementType(std::move(placementType)), Use(use) {}
 
-    static void DescribeFields(Engine::FieldList<AdPlacementsServer>& f) {
-        f.Field("Placement", &AdPlacementsServer::Placement)
-            .Field("PlacementType", &AdPlacementsServer::PlacementType)
-            .Field("Use", &AdPlacementsServer::Use);
-    }
+    static void DescribeFields(Engine::FieldList<AdPlacementsServer>& f);
 };
 
 }  // namespace HalvaneInteractive::Portico

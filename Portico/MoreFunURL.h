@@ -2,7 +2,7 @@
 // A "more games" link of one platform; authored data, not read at run time.
 #include <string>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace HalvaneInteractive::Portico {
 
@@ -10,9 +10,7 @@ struct MoreFunURL {
     std::string Platform;
     std::string Link;
 
-    static void DescribeFields(Engine::FieldList<MoreFunURL>& f) {
-        f.Field("Platform", &MoreFunURL::Platform).Field("Link", &MoreFunURL::Link);
-    }
+    static void DescribeFields(Engine::FieldList<MoreFunURL>& f);
 };
 
 }  // namespace HalvaneInteractive::Portico

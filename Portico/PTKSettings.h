@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Portico/CampaignType.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Resources/Asset.h"
 #include "shared/AdPlacements.h"
 #include "shared/SharedEnums.h"

@@ -1,9 +1,10 @@
 #include "Portico/PTK_ButtonAction.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
-#include "engine/Interface/Button.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/Button.h"
 
 HS_REGISTER_COMPONENT(PTK_ButtonAction);
 

@@ -7,7 +7,7 @@
 // "Show" (an object to activate on the click, such as a dialog; optional).
 #include <string>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/GameObject.h"
 
 class PTK_ButtonAction : public Engine::Component {

@@ -11,6 +11,7 @@
 #include "Portico/PlayerRig.h"
 #include "Portico/SaveData.h"
 #include "Tollgate/AdsManager.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"

@@ -32,14 +32,14 @@
 #include "Portico/PlayerAttributes.h"
 #include "Portico/PlayerRig.h"
 #include "Portico/RewardData.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Content/Template.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/Image.h"
-#include "engine/Interface/Text.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/Text.h"
 #include "shared/AdPlacements.h"
 
 namespace HalvaneInteractive::Portico::GamePlay {

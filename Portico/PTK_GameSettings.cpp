@@ -4,6 +4,7 @@
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/GameObject.h"

@@ -13,9 +13,9 @@
 //
 // Without an audio controller the sliders still move and can be saved; nothing is heard.
 // Main thread only.
-#include "engine/Content/JsonCodec.h"
-#include "engine/Interface/Slider.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
+#include "engine/UI/Slider.h"
 
 class PTK_GameSettings : public Engine::Component {
 public:

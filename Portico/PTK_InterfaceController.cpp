@@ -4,6 +4,7 @@
 
 #include "FadeSystem/FadeSystem.h"
 #include "Portico/PTKSettings.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "Portico/Scenes.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Graphics/MaterialAsset.h"
 #include "engine/Math/Color.h"
 #include "engine/Scene/Component.h"

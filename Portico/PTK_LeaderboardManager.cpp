@@ -1,5 +1,6 @@
 #include "Portico/PTK_LeaderboardManager.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Scene/GameObject.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 #include "plugins/NativeServices/GameService.h"
 

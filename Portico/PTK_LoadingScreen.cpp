@@ -8,6 +8,7 @@
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_SFXController.h"
 #include "Tollgate/AdsManager.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Diagnostics/Trace.h"
@@ -118,6 +119,8 @@ Engine::Routine PTK_LoadingScreen::SwitchRoutine() {
     TraceStage("activating");
     Async->SetAllowSceneActivation(true);
 }
+
+void PTK_LoadingScreen::TraceStage(const char* stage) const { TraceStage(stage, Engine::Json::object()); }
 
 void PTK_LoadingScreen::TraceStage(const char* stage, const Engine::Json& extra) const {
     // Shortest float text, so a progress of 0.9f reads 0.9 in the trace.

@@ -20,12 +20,13 @@
 #include <memory>
 
 #include "Portico/Scenes.h"
-#include "engine/Content/JsonCodec.h"
-#include "engine/Interface/Image.h"
+#include "engine/Content/FieldList.h"
+#include "engine/Content/JsonFwd.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/UI/Image.h"
 
 class PTK_LoadingScreen : public Engine::Component {
 public:
@@ -81,7 +82,8 @@ public:
 private:
     Engine::Routine LoadRoutine();
     Engine::Routine SwitchRoutine();
-    void TraceStage(const char* stage, const Engine::Json& extra = Engine::Json::object()) const;
+    void TraceStage(const char* stage) const;
+    void TraceStage(const char* stage, const Engine::Json& extra) const;
 
     float fill = 0;
     bool ready = false;

@@ -13,6 +13,7 @@
 #include "Tollgate/AdsManager.h"
 #include "Tollgate/Tollgate.h"
 #include "engine/Content/EnumTraits.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Platform/Application.h"

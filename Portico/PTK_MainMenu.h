@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
 #include "plugins/NativeServices/ShareSheet.h"

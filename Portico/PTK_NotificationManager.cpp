@@ -1,5 +1,6 @@
 #include "Portico/PTK_NotificationManager.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"

@@ -10,6 +10,7 @@
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
 #include "Tollgate/AdsManager.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Diagnostics/Trace.h"
 #include "plugins/NativeServices/NativeBinding.h"

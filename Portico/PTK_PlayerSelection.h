@@ -33,11 +33,11 @@
 
 #include "Portico/ItemPurchaseTypes.h"
 #include "Portico/SoundType.h"
-#include "engine/Content/JsonCodec.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/Text.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Text.h"
 
 class PTK_PlayerSelection : public Engine::Component {
 public:

@@ -6,6 +6,7 @@
 
 #include "Portico/GameManager.h"
 #include "Portico/SaveData.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"

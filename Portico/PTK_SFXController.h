@@ -24,7 +24,7 @@
 #include "engine/Audio/AudioMixer.h"
 #include "engine/Audio/AudioSource.h"
 #include "engine/Audio/AudioVoice.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"

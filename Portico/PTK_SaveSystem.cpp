@@ -6,6 +6,7 @@
 #include "Portico/PTKSettings.h"
 #include "engine/Core/Runtime.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Core/Log.h"
 #include "engine/Crypto/Sha256.h"
 #include "engine/Diagnostics/Trace.h"

@@ -3,7 +3,7 @@
 // (which creates the persistent services), loads the save through InitializeGame, plays the
 // splash sound, waits WaitTime seconds of game time and then fades into the scene "GamePlay",
 // or, with UseLoadingScreen, into the loading scene that then loads "GamePlay".
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 

@@ -1,10 +1,11 @@
 #include "Portico/PTK_StoreButton.h"
 
 #include "Portico/PTK_StoreManager.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
-#include "engine/Interface/Button.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/Button.h"
 
 HS_REGISTER_COMPONENT(PTK_StoreButton);
 

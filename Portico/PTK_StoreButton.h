@@ -4,7 +4,7 @@
 // reach the store across files, and the store that lives may be an earlier scene's.
 //
 // Authored field: "StopTime" (slow game time to the pause time scale while the store is open).
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 
 class PTK_StoreButton : public Engine::Component {

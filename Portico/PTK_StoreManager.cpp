@@ -7,12 +7,13 @@
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
-#include "engine/Interface/Image.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/Image.h"
 #include "plugins/NativeServices/NativeBinding.h"
 
 using HalvaneInteractive::Portico::CurrencyTypes;

@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "Portico/CurrencyTypes.h"
-#include "engine/Content/JsonCodec.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/Sprite.h"
-#include "engine/Interface/Text.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Sprite.h"
+#include "engine/UI/Text.h"
 
 class PTK_StoreManager : public Engine::Component {
 public:

@@ -4,7 +4,7 @@
 // CurrentPlayer) and activates the chosen one at the start of a run.
 #include <string>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/GameObject.h"
 
 namespace HalvaneInteractive::Portico::GamePlay {
@@ -23,9 +23,7 @@ struct PlayerAttributes {
     }
 
     // Authored field: "PlayerObject" ({"ref": id}).
-    static void DescribeFields(Engine::FieldList<PlayerAttributes>& f) {
-        f.Field("PlayerObject", &PlayerAttributes::PlayerObject);
-    }
+    static void DescribeFields(Engine::FieldList<PlayerAttributes>& f);
 };
 
 }  // namespace HalvaneInteractive::Portico::GamePlay

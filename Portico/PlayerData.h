@@ -1,6 +1,6 @@
 #pragma once
 // One character's unlock state, in character order inside SaveData::PlayersData.
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace HalvaneInteractive::Portico {
 
@@ -12,7 +12,7 @@ struct PlayerData {
     // Stores the unlock state.
     explicit PlayerData(bool isUnlocked) : isUnlocked(isUnlocked) {}
 
-    static void DescribeFields(Engine::FieldList<PlayerData>& f) { f.Field("isUnlocked", &PlayerData::isUnlocked); }
+    static void DescribeFields(Engine::FieldList<PlayerData>& f);
 };
 
 }  // namespace HalvaneInteractive::Portico

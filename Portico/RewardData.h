@@ -6,7 +6,7 @@
 
 #include "Portico/CurrencyTypes.h"
 #include "Portico/RewardMultipliers.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace HalvaneInteractive::Portico::GamePlay {
 
@@ -22,12 +22,7 @@ struct RewardData {
 
     // Authored fields, in declared order: "RewardType", "BaseAmount", "EnableRewardMultiplier",
     // "MultiplierCondition".
-    static void DescribeFields(Engine::FieldList<RewardData>& f) {
-        f.Field("RewardType", &RewardData::RewardType)
-            .Field("BaseAmount", &RewardData::BaseAmount)
-            .Field("EnableRewardMultiplier", &RewardData::EnableRewardMultiplier)
-            .Field("MultiplierCondition", &RewardData::MultiplierCondition);
-    }
+    static void DescribeFields(Engine::FieldList<RewardData>& f);
 };
 
 }  // namespace HalvaneInteractive::Portico::GamePlay

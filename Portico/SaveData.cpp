@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Core/Runtime.h"
 
 namespace HalvaneInteractive::Portico {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Portico/PlayerData.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace HalvaneInteractive::Portico {
 

@@ -2,7 +2,7 @@
 // A social-media link by network name; authored data, not read at run time.
 #include <string>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace HalvaneInteractive::Portico {
 
@@ -10,9 +10,7 @@ struct SocialMediaURL {
     std::string SMName;
     std::string Link;
 
-    static void DescribeFields(Engine::FieldList<SocialMediaURL>& f) {
-        f.Field("SMName", &SocialMediaURL::SMName).Field("Link", &SocialMediaURL::Link);
-    }
+    static void DescribeFields(Engine::FieldList<SocialMediaURL>& f);
 };
 
 }  // namespace HalvaneInteractive::Portico

@@ -60,16 +60,16 @@ void Tollgate::ShowCrosspromoVideo() {}
 
 void Tollgate::ShowCrosspromoNativeAd() {}
 
-void Tollgate::DestroyCrossPromo(Shared::AdTypes adtype) {}
+void Tollgate::DestroyCrossPromo(Shared::AdTypes /*adtype*/) {}
 
-void Tollgate::SceneLoadEvent(const std::string& LevelName) {}
+void Tollgate::SceneLoadEvent(const std::string& /*LevelName*/) {}
 
-void Tollgate::SceneLoadEvent(const std::string& LevelName, int LevelIndex) {}
+void Tollgate::SceneLoadEvent(const std::string& /*LevelName*/, int /*LevelIndex*/) {}
 
-void Tollgate::LevelStartEvent(int LevelIndex) {}
+void Tollgate::LevelStartEvent(int /*LevelIndex*/) {}
 
-void Tollgate::LevelWinEvent(int LevelIndex) {}
+void Tollgate::LevelWinEvent(int /*LevelIndex*/) {}
 
-void Tollgate::LevelFailedEvent(int LevelIndex) {}
+void Tollgate::LevelFailedEvent(int /*LevelIndex*/) {}
 
 }  // namespace HalvaneInteractive::Tollgate

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "engine/Diagnostics/Trace.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/EventSystem.h"
 #include "engine/Platform/Application.h"
 #include "engine/Scene/World.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/EventSystem.h"
 #include "game/FirstPersonController.h"
 #include "game/LevelSpawner.h"
 #include "plugins/NativeServices/NativeDialogs.h"

@@ -15,7 +15,7 @@
 #include "autoplay/CharacterPicker.h"
 #include "autoplay/PatientPlayer.h"
 #include "autoplay/RecklessPlayer.h"
-#include "engine/Content/Json.h"
+#include "engine/Content/JsonFwd.h"
 #include "engine/Scene/GameObject.h"
 
 class AutoplayBot : public Engine::Component {

@@ -8,9 +8,9 @@
 #include "Portico/PTK_InterfaceController.h"
 #include "Portico/PTK_PlayerSelection.h"
 #include "Portico/SaveData.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/EventSystem.h"
-#include "engine/Interface/Graphic.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Graphic.h"
 #include "plugins/NativeServices/NativeDialogs.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "engine/Animation/Animator.h"
 #include "engine/Animation/AnimatorController.h"
+#include "engine/Content/Json.h"
 #include "engine/Scene/GameObject.h"
 #include "fuzz/FuzzSupport.h"
 

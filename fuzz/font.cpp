@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Core/Log.h"
-#include "engine/UI/Font.h"
+#include "engine/Draw2D/Font.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Content/Json.h"
 #include "engine/Graphics/MaterialAsset.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -9,6 +9,7 @@
 
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Storage/Storage.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -1,5 +1,6 @@
 #include "game/AIDeathHandle.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 
 HS_REGISTER_COMPONENT(AIDeathHandle);

@@ -14,7 +14,7 @@
 #include "engine/Animation/ParticleSystem.h"
 #include "engine/Audio/AudioClip.h"
 #include "engine/Audio/AudioSource.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 
 class AIDeathHandle : public Engine::Component {

@@ -1,6 +1,7 @@
 #include "game/AIHandle.h"
 
 #include "Portico/GameManager.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Diagnostics/Trace.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/Animation/Animator.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/PhysicsScene/Collider.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"

@@ -19,7 +19,7 @@
 // (replaced on the first frame by the animator of the component's own object when it has one),
 // "ArmsRotation" (Euler degrees), "AIDeathHandle" (run state: the guard found by the last strike).
 #include "engine/Animation/Animator.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Math/Math.h"
 #include "engine/Scene/Component.h"
 #include "game/AIDeathHandle.h"

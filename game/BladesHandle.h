@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/Animation/Animator.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 

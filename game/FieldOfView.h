@@ -21,11 +21,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Graphics/MeshFilter.h"
 #include "engine/Math/Math.h"
 #include "engine/PhysicsScene/Collider.h"
-#include "engine/Render/Mesh.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"

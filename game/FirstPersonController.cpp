@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Math/Mathf.h"

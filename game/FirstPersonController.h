@@ -33,7 +33,7 @@
 #include "engine/Audio/AudioClip.h"
 #include "engine/Audio/AudioSource.h"
 #include "engine/Content/EnumTraits.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Graphics/Camera.h"
 #include "engine/Input/Input.h"
 #include "engine/Math/Math.h"

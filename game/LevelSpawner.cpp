@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Portico/SaveData.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include <string>

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Content/Template.h"
 #include "engine/Scene/Component.h"
 

@@ -14,7 +14,7 @@
 // Authored fields, in declared order: "NextPathPoint", "PreviousPathPoint" (objects the player
 // steers to; either may be empty), "TriggerEnterExitWork" (normally 0), "PlayerEnterDetected",
 // "PlayerExitDetected" (both true by default).
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/PhysicsScene/Collider.h"
 #include "engine/Scene/Component.h"
 

@@ -9,7 +9,7 @@
 //
 // Authored fields, in declared order: "OneTimeCheck", "TunnelCheck", "PlayerPrevHeight",
 // "PlayerPrevSpeed" (run state; content normally leaves them at their defaults).
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/PhysicsScene/Collider.h"
 #include "engine/Scene/Component.h"
 

@@ -8,7 +8,7 @@
 // read), "PlayerSpawnPoint" (an object whose position and rotation the player starts at).
 #include "engine/Animation/Animator.h"
 #include "engine/Animation/ParticleSystem.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Scene/Component.h"
 
 class WinAnimationHandle : public Engine::Component {

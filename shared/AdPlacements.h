@@ -1,7 +1,7 @@
 #pragma once
 // One screen placement's ad switches, as authored in the kit settings: shared vocabulary, since
 // the kit reads them from its settings and hands them to the ads layer below it.
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "shared/SharedEnums.h"
 
 namespace HalvaneInteractive::Shared {
@@ -17,11 +17,7 @@ struct AdPlacements {
     AdPlacements(bool use, PlacementNames placementName, PlacementTypes placementType)
         : Use(use), PlacementName(placementName), PlacementType(placementType) {}
 
-    static void DescribeFields(Engine::FieldList<AdPlacements>& f) {
-        f.Field("Use", &AdPlacements::Use)
-            .Field("PlacementName", &AdPlacements::PlacementName)
-            .Field("PlacementType", &AdPlacements::PlacementType);
-    }
+    static void DescribeFields(Engine::FieldList<AdPlacements>& f);
 };
 
 }  // namespace HalvaneInteractive::Shared

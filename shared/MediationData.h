@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace HalvaneInteractive::Shared {
 
@@ -17,9 +17,7 @@ struct MediationData {
     MediationData(std::string mediationKey, std::string platform)
         : MediationKey(std::move(mediationKey)), Platform(std::move(platform)) {}
 
-    static void DescribeFields(Engine::FieldList<MediationData>& f) {
-        f.Field("MediationKey", &MediationData::MediationKey).Field("Platform", &MediationData::Platform);
-    }
+    static void DescribeFields(Engine::FieldList<MediationData>& f);
 };
 
 }  // namespace HalvaneInteractive::Shared

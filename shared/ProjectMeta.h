@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace HalvaneInteractive::Shared {
 
@@ -21,11 +21,7 @@ struct ProjectComplete {
     ProjectComplete(std::string platform, std::string syncType, bool isSynced)
         : Platform(std::move(platform)), SyncType(std::move(syncType)), IsSynced(isSynced) {}
 
-    static void DescribeFields(Engine::FieldList<ProjectComplete>& f) {
-        f.Field("Platform", &ProjectComplete::Platform)
-            .Field("SyncType", &ProjectComplete::SyncType)
-            .Field("IsSynced", &ProjectComplete::IsSynced);
-    }
+    static void DescribeFields(Engine::FieldList<ProjectComplete>& f);
 };
 
 // One synced ad creative set for one platform, with the files it uploaded.
@@ -42,13 +38,7 @@ struct AdComplete {
     AdComplete(std::string platform, std::string syncType, bool isSynced)
         : Platform(std::move(platform)), SyncType(std::move(syncType)), IsSynced(isSynced) {}
 
-    static void DescribeFields(Engine::FieldList<AdComplete>& f) {
-        f.Field("Platform", &AdComplete::Platform)
-            .Field("SyncType", &AdComplete::SyncType)
-            .Field("IsSynced", &AdComplete::IsSynced)
-            .Field("SyncCounter", &AdComplete::SyncCounter)
-            .Field("FileName", &AdComplete::FileName);
-    }
+    static void DescribeFields(Engine::FieldList<AdComplete>& f);
 };
 
 // The whole checklist of a project version.
@@ -71,12 +61,7 @@ struct ProjectMeta {
     ProjectMeta(int projectId, std::string projectVersion)
         : ProjectId(projectId), ProjectVersion(std::move(projectVersion)) {}
 
-    static void DescribeFields(Engine::FieldList<ProjectMeta>& f) {
-        f.Field("ProjectId", &ProjectMeta::ProjectId)
-            .Field("ProjectVersion", &ProjectMeta::ProjectVersion)
-            .Field("CheckList", &ProjectMeta::CheckList)
-            .Field("AdCompleted", &ProjectMeta::AdCompleted);
-    }
+    static void DescribeFields(Engine::FieldList<ProjectMeta>& f);
 };
 
 }  // namespace HalvaneInteractive::Shared

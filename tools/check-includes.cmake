@@ -9,6 +9,8 @@
 # then from the project root); one that lands in the project tree must lie in a visible folder.
 # Paths outside the tree (the standard library, packages) are not checked, and neither is a
 # quoted path that names no file (the compiler reports those itself).
+# Outside engine/, a header of an engine-only folder (engine/Backend/, engine/Testing/ or any
+# engine/**/Internal/) is refused as well, whatever the library links.
 cmake_minimum_required(VERSION 3.25)
 
 include("${RULE}")
@@ -32,6 +34,7 @@ function(is_visible path out)
 endfunction()
 
 set(violations)
+set(engine_only)
 foreach(file ${SOURCES})
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
   get_filename_component(file_dir "${file}" DIRECTORY)
@@ -53,6 +56,11 @@ foreach(file ${SOURCES})
     if(rel MATCHES "^\\.\\./")
       continue()
     endif()
+    # engine/Backend/, engine/Testing/ and every engine/**/Internal/ folder are the engine's own
+    # (engine/README.md): code outside engine/ includes only the public headers.
+    if(NOT file_rel MATCHES "^engine/" AND rel MATCHES "^engine/(Backend|Testing)/|^engine/.*/Internal/")
+      list(APPEND engine_only "  ${file_rel}: #include ${spelled}")
+    endif()
     is_visible("${rel}" ok)
     if(NOT ok)
       set(where)
@@ -63,6 +71,15 @@ foreach(file ${SOURCES})
     endif()
   endforeach()
 endforeach()
+
+if(engine_only)
+  list(REMOVE_DUPLICATES engine_only)
+  list(JOIN engine_only "\n" text)
+  message(FATAL_ERROR
+    "Include of an engine-only header in ${LIBRARY}:\n${text}\n"
+    "engine/Backend/, engine/Testing/ and engine/**/Internal/ are for the engine's own code; "
+    "use the subsystem's public header (engine/README.md).")
+endif()
 
 list(REMOVE_DUPLICATES violations)
 if(violations)

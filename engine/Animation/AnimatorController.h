@@ -75,7 +75,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Content/Json.h"
+#include "engine/Content/JsonFwd.h"
 #include "engine/Math/Math.h"
 #include "engine/Resources/Asset.h"
 

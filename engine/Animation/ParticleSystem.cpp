@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Animation/AnimationSystem.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 
 namespace Engine {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/Backend/GL.h"
-#include "engine/Render/GpuReleaseQueue.h"
-#include "engine/Render/RenderSettings.h"
+#include "engine/Render/Internal/GpuReleaseQueue.h"
+#include "engine/Render/RenderTypes.h"
 
 namespace Engine {
 

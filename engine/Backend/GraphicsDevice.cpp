@@ -11,11 +11,11 @@
 #include "engine/Backend/ShaderProgram.h"
 #include "engine/Backend/ShaderSources.h"
 #include "engine/Core/Log.h"
+#include "engine/Draw2D/SpriteBatch.h"
+#include "engine/Render/Internal/RenderQueue.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Mesh.h"
-#include "engine/Render/RenderQueue.h"
 #include "engine/Render/Texture.h"
-#include "engine/UI/SpriteBatch.h"
 
 namespace Engine {
 

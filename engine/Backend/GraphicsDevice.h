@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Render/RenderSettings.h"
+#include "engine/Render/RenderTypes.h"
 
 namespace Engine {
 

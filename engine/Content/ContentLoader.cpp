@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/Template.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"

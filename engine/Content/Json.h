@@ -2,6 +2,4 @@
 // The JSON document type used by content and records: keys keep their insertion order.
 #include <nlohmann/json.hpp>
 
-namespace Engine {
-using Json = nlohmann::ordered_json;
-}
+#include "engine/Content/JsonFwd.h"

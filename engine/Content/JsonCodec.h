@@ -1,13 +1,11 @@
 #pragma once
 // Reading and writing field values as JSON, and the field declarations of records and components.
+// Headers declare DescribeFields with engine/Content/FieldList.h; the .cpp that defines it
+// includes this header:
 //
-//   struct SaveData {
-//       int Coins = 0;
-//       std::vector<PlayerData> Players;
-//       static void DescribeFields(Engine::FieldList<SaveData>& f) {
-//           f.Field("Coins", &SaveData::Coins).Field("Players", &SaveData::Players);
-//       }
-//   };
+//   void SaveData::DescribeFields(Engine::FieldList<SaveData>& f) {
+//       f.Field("Coins", &SaveData::Coins).Field("Players", &SaveData::Players);
+//   }
 //
 // Supported field types: bool, integers, float, double, std::string, named enums (by name),
 // Vector2/3, Quaternion (Euler degrees [x,y,z] or {x,y,z,w}), Color ("#rrggbbaa", [r,g,b,a] or
@@ -24,6 +22,8 @@
 #include <vector>
 
 #include "engine/Content/EnumTraits.h"
+#include "engine/Content/FieldList.h"
+#include "engine/Content/Json.h"
 #include "engine/Content/TypeInfo.h"
 #include "engine/Core/Object.h"
 #include "engine/Math/Math.h"
@@ -34,7 +34,6 @@
 namespace Engine {
 
 template <class T> struct JsonCodec;
-template <class T> class FieldList;
 
 template <class T>
 concept Record = requires(FieldList<T>& f) { T::DescribeFields(f); };
@@ -285,36 +284,6 @@ struct JsonCodec<std::shared_ptr<T>> {
         if (!out) ctx.Error("resource '" + j.get<std::string>() + "' not found");
     }
     static Json Write(const std::shared_ptr<T>& v) { return v ? Json(v->ResourcePath()) : Json(nullptr); }
-};
-
-// Collects a type's field and method declarations.
-template <class T>
-class FieldList {
-public:
-    explicit FieldList(TypeInfo& info) : info(info) {}
-
-    template <class B, class M>
-        requires std::is_base_of_v<B, T>
-    FieldList& Field(const char* name, M B::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.read = [member](void* o, const Json& j, LoadContext& ctx) {
-            JsonCodec<M>::Read(static_cast<T*>(o)->*member, j, ctx);
-        };
-        f.write = [member](const void* o) { return JsonCodec<M>::Write(static_cast<const T*>(o)->*member); };
-        info.fields.push_back(std::move(f));
-        return *this;
-    }
-    // A method animation events and SendMessage may call by name.
-    template <class B>
-        requires std::is_base_of_v<B, T>
-    FieldList& Method(const char* name, void (B::*method)()) {
-        info.methods[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
-        return *this;
-    }
-
-private:
-    TypeInfo& info;
 };
 
 template <Record T>

@@ -1,9 +1,17 @@
 #include "engine/Content/Template.h"
 
+#include <utility>
+
 #include "engine/Content/ContentLoader.h"
+#include "engine/Content/Json.h"
 #include "engine/Scene/GameObject.h"
 
 namespace Engine {
+
+Template::Template(Json root, std::string file)
+    : root(std::make_unique<const Json>(std::move(root))), file(std::move(file)) {}
+
+Template::~Template() = default;
 
 namespace {
 GameObject* Build(const Template& t, Transform* parent, const Vector3* position, const Quaternion* rotation) {

@@ -1,8 +1,9 @@
 #pragma once
 // An object template (a content file describing one object tree), instantiated into live objects.
+#include <memory>
 #include <string>
 
-#include "engine/Content/Json.h"
+#include "engine/Content/JsonFwd.h"
 #include "engine/Math/Math.h"
 #include "engine/Resources/Asset.h"
 
@@ -13,12 +14,13 @@ class Transform;
 
 class Template : public Asset {
 public:
-    Template(Json root, std::string file) : root(std::move(root)), file(std::move(file)) {}
-    const Json& Root() const { return root; }
+    Template(Json root, std::string file);
+    ~Template() override;
+    const Json& Root() const { return *root; }
     const std::string& File() const { return file; }
 
 private:
-    Json root;
+    std::unique_ptr<const Json> root;  // held by pointer so this header needs no JSON library
     std::string file;
 };
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Content/Json.h"
+#include "engine/Content/JsonFwd.h"
 #include "engine/Content/LoadContext.h"
 
 namespace Engine {

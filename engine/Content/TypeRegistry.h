@@ -5,7 +5,7 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace Engine {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Graphics/Screen.h"
 #include "engine/Scene/GameObject.h"

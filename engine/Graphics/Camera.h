@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/Content/EnumTraits.h"
-#include "engine/Render/RenderSettings.h"
+#include "engine/Render/RenderTypes.h"
 #include "engine/Scene/Component.h"
 
 namespace Engine {

@@ -15,7 +15,7 @@
 #include "engine/Graphics/Screen.h"
 #include "engine/Input/Input.h"
 #include "engine/Platform/Application.h"
-#include "engine/Render/Renderer.h"
+#include "engine/Render/Internal/Renderer.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Math/Color.h"
-#include "engine/Render/RenderSettings.h"
+#include "engine/Render/RenderTypes.h"
 #include "engine/Scene/Component.h"
 
 namespace Engine {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/Content/EnumTraits.h"
-#include "engine/Content/Json.h"
+#include "engine/Content/JsonFwd.h"
 #include "engine/Render/Material.h"
 #include "engine/Resources/Asset.h"
 

@@ -1,5 +1,6 @@
 #include "engine/Graphics/MeshFilter.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Render/Primitives.h"
 #include "engine/Scene/GameObject.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Graphics/MeshFilter.h"
 #include "engine/Scene/GameObject.h"

@@ -10,10 +10,10 @@
 //   RenderSettings::Skybox()->SetColor("_Color1", Color::Lerp(day, dusk, t));
 #include <memory>
 
-#include "engine/Content/Json.h"
+#include "engine/Content/JsonFwd.h"
 #include "engine/Content/LoadContext.h"
 #include "engine/Graphics/MaterialAsset.h"
-#include "engine/Render/RenderSettings.h"
+#include "engine/Render/RenderTypes.h"
 
 namespace Engine {
 

@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/Physics/Internal/WorldImpl.h"
 #include "engine/Physics/PhysicsWorld.h"
-#include "engine/Physics/internal/WorldImpl.h"
 
 namespace Engine {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Core/Log.h"
-#include "engine/Physics/internal/WorldImpl.h"
+#include "engine/Physics/Internal/WorldImpl.h"
 
 namespace Engine {
 
@@ -409,7 +409,7 @@ void PhysicsWorld::AddForce(ColliderId id, Vector3 force) {
     }
 }
 
-void PhysicsWorld::AddForceAtPosition(ColliderId id, Vector3 force, Vector3 point) { AddForce(id, force); }
+void PhysicsWorld::AddForceAtPosition(ColliderId id, Vector3 force, Vector3 /*point*/) { AddForce(id, force); }
 
 void PhysicsWorld::AddImpulse(ColliderId id, Vector3 impulse) {
     auto* b = FindBody(*impl, id);
@@ -419,7 +419,7 @@ void PhysicsWorld::AddImpulse(ColliderId id, Vector3 impulse) {
     }
 }
 
-void PhysicsWorld::AddImpulseAtPosition(ColliderId id, Vector3 impulse, Vector3 point) { AddImpulse(id, impulse); }
+void PhysicsWorld::AddImpulseAtPosition(ColliderId id, Vector3 impulse, Vector3 /*point*/) { AddImpulse(id, impulse); }
 
 bool PhysicsWorld::IsSleeping(ColliderId id) const {
     auto* b = FindBody(*impl, id);

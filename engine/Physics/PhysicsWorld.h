@@ -15,7 +15,7 @@
 //
 // Ids: every operation taking a ColliderId accepts stale or null ids and then does nothing (or
 // returns the documented default); IsValid tells them apart. Not thread-safe: one thread drives
-// a world. Bullet does the geometry behind engine/Physics/internal/; no Bullet type appears here.
+// a world. Bullet does the geometry behind engine/Physics/Internal/; no Bullet type appears here.
 #include <memory>
 #include <span>
 
@@ -138,7 +138,8 @@ public:
     void SetVelocity(ColliderId id, Vector3 velocity);
     Vector3 Velocity(ColliderId id) const;
     // Forces accumulate until the next Step and are then cleared; impulses change velocity now.
-    // The point versions take a world point and apply the linear part only (rotation is held).
+    // Bodies hold their rotation (no angular motion), so the point versions act exactly as the
+    // plain ones: the world point is accepted and ignored.
     void AddForce(ColliderId id, Vector3 force);
     void AddForceAtPosition(ColliderId id, Vector3 force, Vector3 point);
     void AddImpulse(ColliderId id, Vector3 impulse);

@@ -1,5 +1,6 @@
 #include "engine/PhysicsScene/CharacterController.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/PhysicsScene/PhysicsSystem.h"
 #include "engine/Time/Time.h"

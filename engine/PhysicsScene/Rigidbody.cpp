@@ -1,5 +1,6 @@
 #include "engine/PhysicsScene/Rigidbody.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/PhysicsScene/CharacterController.h"
 #include "engine/PhysicsScene/PhysicsSystem.h"
@@ -46,7 +47,7 @@ Vector3 Rigidbody::Velocity() const {
     return world && c ? world->Velocity(c->Id()) : Vector3{};
 }
 
-template <class F> static void WithBody(const Rigidbody& rb, Collider* c, F f) {
+template <class F> static void WithBody(const Rigidbody& /*rb*/, Collider* c, F f) {
     if (PhysicsWorld* world = PhysicsSystem::World(); world && c) f(*world, c->Id());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A light rigid body on an object that has a collider: linear motion under gravity, forces and
-// impulses, resting on and sliding along solid colliders. The transform follows the body.
+// impulses, resting on and sliding along solid colliders; its rotation is held. The transform
+// follows the body.
 #include "engine/PhysicsScene/Collider.h"
 
 namespace Engine {
@@ -18,6 +19,8 @@ public:
     void SetKinematic(bool on);
     void AddForce(Vector3 force);
     void AddImpulse(Vector3 impulse);
+    // The body holds its rotation (it has no angular motion), so a push at a world point moves
+    // it exactly as the same push at its centre would: the point is accepted and ignored.
     void AddForceAtPosition(Vector3 force, Vector3 point);
     void AddImpulseAtPosition(Vector3 impulse, Vector3 point);
 

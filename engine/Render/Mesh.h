@@ -14,7 +14,7 @@
 #include "engine/Math/Color.h"
 #include "engine/Math/Vector.h"
 #include "engine/Render/Bounds.h"
-#include "engine/Render/GpuReleaseQueue.h"
+#include "engine/Render/Internal/GpuReleaseQueue.h"
 
 namespace Engine {
 

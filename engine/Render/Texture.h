@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Math/Color.h"
-#include "engine/Render/GpuReleaseQueue.h"
+#include "engine/Render/Internal/GpuReleaseQueue.h"
 
 namespace Engine {
 

@@ -19,7 +19,7 @@ class GameObject;
 class Transform;
 class Collider;
 struct TypeInfo;
-// Authored-field declarations (engine/Content/JsonCodec.h); a component may declare
+// Authored-field declarations (engine/Content/FieldList.h); a component may declare
 //   static void DescribeFields(FieldList<MyComponent>& f);
 template <class T> class FieldList;
 
@@ -66,10 +66,10 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Application paused (window minimised, phone backgrounded) or resumed.
-    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
     // Trigger contacts after a physics step; `other` is the collider of the other object.
-    virtual void OnTriggerEnter(Collider& other) {}
-    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
     // Whether the component overrides the per-frame hooks (lets the loop skip the rest).
     virtual bool WantsUpdate() const { return true; }
 

@@ -8,6 +8,7 @@
 
 #include "engine/Core/FrameHooks.h"
 #include "engine/Core/Log.h"
+#include "engine/Diagnostics/Trace.h"
 #include "engine/Platform/Application.h"
 
 namespace Engine {
@@ -209,6 +210,11 @@ struct WebRequestAccess {
     }
 
     static void Deliver(const WebRequest& r) {
+        // Traced before the callback runs, so what the reply sets off follows it in the trace.
+        Trace::Write("request", {{"method", r.MethodName()},
+                                 {"path", r.path},
+                                 {"status", r.statusCode},
+                                 {"error", r.networkError || r.httpError}});
         if (r.options.onComplete) r.options.onComplete(r);
         // Snapshot: an observer may add or remove observers.
         auto observers = State().observers;

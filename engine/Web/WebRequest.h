@@ -10,6 +10,8 @@
 // handle. Results, completion callbacks and observers are delivered only inside Pump(), so
 // game code sees a request finish on the main thread, between Update and the routines.
 // The engine holds every request until it finishes; dropping the returned pointer is fine.
+// Each finished (not aborted) request writes a "request" trace event with its method, path,
+// status (0 when no reply came) and whether it failed, before its callback runs.
 //
 // TLS peers and host names are verified; only http and https are spoken (also on redirects);
 // replies larger than maxReplyBytes are cut off and reported as a network error.
@@ -105,8 +107,8 @@ public:
     // Aborts every request in flight (no callbacks), drops the observers and releases curl.
     // Requests made afterwards start a fresh session.
     static void Shutdown();
-    // Called for every finished (not aborted) request after its own callback; the trace logs
-    // method, path and status from it. Returns an id for RemoveObserver.
+    // Called for every finished (not aborted) request after its own callback. Returns an id
+    // for RemoveObserver.
     static int AddObserver(std::function<void(const WebRequest&)> observer);
     static void RemoveObserver(int id);
     // Requests started and not yet handed back.

@@ -4,7 +4,7 @@
 // white, so an Image's colour tints it. Main thread only.
 #include <memory>
 
-#include "engine/Interface/Sprite.h"
+#include "engine/UI/Sprite.h"
 
 namespace Plugins {
 

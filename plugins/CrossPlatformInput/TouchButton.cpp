@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
-#include "engine/Interface/FontAsset.h"
-#include "engine/Interface/Image.h"
-#include "engine/Interface/RectTransform.h"
-#include "engine/Interface/Text.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/FontAsset.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
 #include "plugins/Common/ShapeSprites.h"
 #include "plugins/CrossPlatformInput/CrossPlatformInputManager.h"
 

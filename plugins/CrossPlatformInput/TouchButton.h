@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/Content/JsonCodec.h"
-#include "engine/Interface/Graphic.h"
-#include "engine/Interface/PointerHandler.h"
-#include "engine/Interface/Sprite.h"
-#include "engine/Interface/Text.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Math/Color.h"
 #include "engine/Scene/Component.h"
+#include "engine/UI/Graphic.h"
+#include "engine/UI/PointerHandler.h"
+#include "engine/UI/Sprite.h"
+#include "engine/UI/Text.h"
 
 namespace CrossPlatformInput {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Math/Mathf.h"
 
 namespace FirstPerson {

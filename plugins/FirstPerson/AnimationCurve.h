@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Content/EnumTraits.h"
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace FirstPerson {
 

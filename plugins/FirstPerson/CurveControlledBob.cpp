@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Core/Log.h"
 #include "engine/Graphics/Camera.h"
 #include "engine/Scene/GameObject.h"

@@ -10,7 +10,7 @@
 //
 // Authored fields: "HorizontalBobRange" (0.33), "VerticalBobRange" (0.33), "Bobcurve" (a sine
 // wave over 0..2: 0, 1, 0, -1, 0), "VerticaltoHorizontalRatio" (1).
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Math/Vector.h"
 #include "plugins/FirstPerson/AnimationCurve.h"
 

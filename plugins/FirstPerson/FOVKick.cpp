@@ -1,5 +1,6 @@
 #include "plugins/FirstPerson/FOVKick.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Core/Log.h"
 #include "engine/Graphics/Camera.h"
 #include "engine/Math/Mathf.h"

@@ -12,7 +12,7 @@
 //
 // Authored fields: "FOVIncrease" (3 degrees), "TimeToIncrease" (1 s), "TimeToDecrease" (1 s),
 // "IncreaseCurve" (an ease in and out from 0 to 1 over 0..1).
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Core/Object.h"
 #include "engine/Routines/Routine.h"
 #include "plugins/FirstPerson/AnimationCurve.h"

@@ -1,5 +1,6 @@
 #include "plugins/FirstPerson/LerpControlledBob.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Time/Time.h"
 #include "plugins/FirstPerson/FirstPersonRecording.h"

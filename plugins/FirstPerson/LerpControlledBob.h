@@ -9,7 +9,7 @@
 // a new cycle takes over from one still running. Main thread only.
 //
 // Authored fields: "BobDuration" (0.2 s), "BobAmount" (0.1 units).
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Routines/Routine.h"
 
 namespace FirstPerson {

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "engine/Backend/Window.h"
+#include "engine/Content/JsonCodec.h"
 #include "engine/Core/FrameHooks.h"
 #include "engine/Core/Runtime.h"
-#include "engine/Graphics/Graphics.h"
+#include "engine/Input/Cursor.h"
 #include "engine/Input/Input.h"
-#include "engine/Interface/EventSystem.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Scene/Transform.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/EventSystem.h"
 #include "plugins/CrossPlatformInput/CrossPlatformInputManager.h"
 #include "plugins/FirstPerson/FirstPersonRecording.h"
 
@@ -120,8 +120,7 @@ void MouseLook::ApplyCursorLock(bool locked) {
         cursorIsLocked = locked;
         FirstPersonRecording::Calls().Add("MouseLook.CursorLock", locked ? "locked" : "unlocked");
     }
-    if (Engine::Window* window = Engine::Graphics::ActiveWindow(); window && window->CursorLocked() != cursorIsLocked)
-        window->SetCursorLocked(cursorIsLocked);
+    if (Engine::Cursor::Locked() != cursorIsLocked) Engine::Cursor::SetLocked(cursorIsLocked);
 }
 
 Quaternion MouseLook::ClampRotationAroundXAxis(Quaternion q, float minimum, float maximum) {

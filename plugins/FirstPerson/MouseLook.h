@@ -13,7 +13,7 @@
 // this game is steered with an on-screen stick the mouse must be free to reach).
 #include <cstdint>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Math/Quaternion.h"
 
 namespace Engine {

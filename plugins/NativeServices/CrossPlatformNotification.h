@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 
 namespace NativeServices {
 
@@ -26,9 +26,7 @@ struct NotificationUserInfo {
     std::string key;
     std::string value;
 
-    static void DescribeFields(Engine::FieldList<NotificationUserInfo>& f) {
-        f.Field("key", &NotificationUserInfo::key).Field("value", &NotificationUserInfo::value);
-    }
+    static void DescribeFields(Engine::FieldList<NotificationUserInfo>& f);
 };
 
 // What only iOS shows.
@@ -37,11 +35,7 @@ struct IOSNotificationProperties {
     std::string alertAction;  // the action button's label
     std::int32_t badgeCount = 0;
 
-    static void DescribeFields(Engine::FieldList<IOSNotificationProperties>& f) {
-        f.Field("hasAction", &IOSNotificationProperties::hasAction)
-            .Field("alertAction", &IOSNotificationProperties::alertAction)
-            .Field("badgeCount", &IOSNotificationProperties::badgeCount);
-    }
+    static void DescribeFields(Engine::FieldList<IOSNotificationProperties>& f);
 };
 
 // What only Android shows.
@@ -50,11 +44,7 @@ struct AndroidNotificationProperties {
     std::string tickerText;    // the status-bar text as it arrives
     std::string largeIcon;     // file name of the large icon, e.g. "Icon.png"
 
-    static void DescribeFields(Engine::FieldList<AndroidNotificationProperties>& f) {
-        f.Field("contentTitle", &AndroidNotificationProperties::contentTitle)
-            .Field("tickerText", &AndroidNotificationProperties::tickerText)
-            .Field("largeIcon", &AndroidNotificationProperties::largeIcon);
-    }
+    static void DescribeFields(Engine::FieldList<AndroidNotificationProperties>& f);
 };
 
 struct CrossPlatformNotification {
@@ -77,16 +67,7 @@ struct CrossPlatformNotification {
         return {};
     }
 
-    static void DescribeFields(Engine::FieldList<CrossPlatformNotification>& f) {
-        f.Field("identifier", &CrossPlatformNotification::identifier)
-            .Field("fireDate", &CrossPlatformNotification::fireDate)
-            .Field("repeatInterval", &CrossPlatformNotification::repeatInterval)
-            .Field("alertBody", &CrossPlatformNotification::alertBody)
-            .Field("soundName", &CrossPlatformNotification::soundName)
-            .Field("userInfo", &CrossPlatformNotification::userInfo)
-            .Field("iosProperties", &CrossPlatformNotification::iosProperties)
-            .Field("androidProperties", &CrossPlatformNotification::androidProperties);
-    }
+    static void DescribeFields(Engine::FieldList<CrossPlatformNotification>& f);
 };
 
 }  // namespace NativeServices

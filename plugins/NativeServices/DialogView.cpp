@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Interface/Button.h"
-#include "engine/Interface/FontAsset.h"
-#include "engine/Interface/Image.h"
-#include "engine/Interface/ModalLayer.h"
-#include "engine/Interface/RectTransform.h"
-#include "engine/Interface/Text.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/FontAsset.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/ModalLayer.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
 #include "plugins/NativeServices/NativeDialogs.h"
 
 namespace NativeServices {

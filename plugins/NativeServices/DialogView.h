@@ -1,5 +1,5 @@
 #pragma once
-// The visible form of a native dialog: a modal overlay (engine/Interface/ModalLayer) dimming the
+// The visible form of a native dialog: a modal overlay (engine/UI/ModalLayer) dimming the
 // game, with a card in the middle holding the title, the message and one button per label (in a
 // row for one or two, stacked for more). Clicking a button answers the dialog through
 // NativeDialogs::Answer. The overlay survives scene loads; Close destroys it.

@@ -1,5 +1,6 @@
 #include "plugins/NativeServices/GameService.h"
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/RecordAsset.h"
 #include "engine/Core/Log.h"
 #include "engine/Resources/Resources.h"
@@ -20,6 +21,16 @@ const GameServicesSettings& GameService::Settings() {
         }
     }
     return *settings;
+}
+
+void LeaderboardDescription::DescribeFields(Engine::FieldList<LeaderboardDescription>& f) {
+    f.Field("GlobalID", &LeaderboardDescription::GlobalID)
+        .Field("IOSID", &LeaderboardDescription::IOSID)
+        .Field("AndroidID", &LeaderboardDescription::AndroidID);
+}
+
+void GameServicesSettings::DescribeFields(Engine::FieldList<GameServicesSettings>& f) {
+    f.Field("Leaderboards", &GameServicesSettings::Leaderboards);
 }
 
 }  // namespace NativeServices

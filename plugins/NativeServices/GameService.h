@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Resources/Asset.h"
 
 namespace NativeServices {
@@ -27,11 +27,7 @@ struct LeaderboardDescription {
     std::string IOSID;
     std::string AndroidID;
 
-    static void DescribeFields(Engine::FieldList<LeaderboardDescription>& f) {
-        f.Field("GlobalID", &LeaderboardDescription::GlobalID)
-            .Field("IOSID", &LeaderboardDescription::IOSID)
-            .Field("AndroidID", &LeaderboardDescription::AndroidID);
-    }
+    static void DescribeFields(Engine::FieldList<LeaderboardDescription>& f);
 };
 
 // The game-services settings asset.
@@ -39,9 +35,7 @@ struct GameServicesSettings : Engine::Asset {
     // The leaderboards, in the authored order.
     std::vector<LeaderboardDescription> Leaderboards;
 
-    static void DescribeFields(Engine::FieldList<GameServicesSettings>& f) {
-        f.Field("Leaderboards", &GameServicesSettings::Leaderboards);
-    }
+    static void DescribeFields(Engine::FieldList<GameServicesSettings>& f);
     // Reads "<resources>/<resourcePath>.json" strictly: unknown or wrong-typed fields are logged
     // with the file and field and keep their defaults. Null when the file is missing, not JSON
     // or not an object.

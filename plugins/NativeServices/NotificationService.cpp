@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Core/Log.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Platform/WallClock.h"

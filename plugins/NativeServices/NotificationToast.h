@@ -3,7 +3,7 @@
 // window with the title and the message, above every canvas and the native dialogs. It takes
 // no pointer input (play goes on below it) and survives scene loads; NotificationService
 // closes it after a few seconds.
-#include "engine/Interface/ModalLayer.h"
+#include "engine/UI/ModalLayer.h"
 #include "plugins/NativeServices/CrossPlatformNotification.h"
 
 namespace Engine {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
-#include "engine/Interface/Image.h"
-#include "engine/Interface/RectTransform.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
 #include "plugins/Common/ShapeSprites.h"
 #include "plugins/TouchInput/TouchControls.h"
 

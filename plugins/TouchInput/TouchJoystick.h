@@ -21,13 +21,13 @@
 #include <string>
 
 #include "engine/Content/EnumTraits.h"
-#include "engine/Content/JsonCodec.h"
-#include "engine/Interface/PointerHandler.h"
-#include "engine/Interface/RectTransform.h"
-#include "engine/Interface/Sprite.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Math/Color.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/PointerHandler.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Sprite.h"
 
 namespace TouchInput {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Math/Mathf.h"

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Content/JsonCodec.h"
+#include "engine/Content/FieldList.h"
 #include "engine/Math/Math.h"
 #include "engine/Scene/Component.h"
 #include "plugins/Common/CallLog.h"

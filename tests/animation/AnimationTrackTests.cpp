@@ -1,6 +1,7 @@
 // Tracks: states driving positions, rotations, scales, active flags, colours and floats of the
 // animator's object and its children, blended across layers by weight.
 #include "AnimationTestSupport.h"
+#include "engine/Content/Json.h"
 
 using namespace AnimationTest;
 

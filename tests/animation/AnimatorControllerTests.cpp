@@ -1,6 +1,7 @@
 // Loading animator controllers: the file format, and bad files as logged load errors.
 #include "AnimationTestSupport.h"
 
+#include "engine/Content/Json.h"
 #include "engine/Content/Template.h"
 
 using namespace AnimationTest;

@@ -2,6 +2,7 @@
 #include "AnimationTestSupport.h"
 
 #include "engine/Animation/AnimationSystem.h"
+#include "engine/Content/Json.h"
 #include "engine/Time/Time.h"
 
 using namespace AnimationTest;

@@ -117,8 +117,12 @@ class BrokenSetUp : public ::testing::TestWithParam<SetUpCase> {};
 
 std::string TooManyGroups() {
     std::string json = R"({"groups": [)";
-    for (int i = 0; i < AudioMixer::MaxGroups + 1; ++i)
-        json += (i ? "," : "") + std::string(R"({"name": "G)") + std::to_string(i) + "\"}";
+    for (int i = 0; i < AudioMixer::MaxGroups + 1; ++i) {
+        if (i) json += ',';
+        json += R"({"name": "G)";
+        json += std::to_string(i);
+        json += "\"}";
+    }
     return json + "]}";
 }
 const std::string tooManyGroups = TooManyGroups();

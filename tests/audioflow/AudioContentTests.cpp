@@ -6,7 +6,7 @@
 
 #include "AudioFlowSupport.h"
 #include "engine/Content/ContentLoader.h"
-#include "engine/Interface/Text.h"
+#include "engine/UI/Text.h"
 
 using namespace AudioFlow;
 using Engine::TestEngine;

@@ -17,13 +17,13 @@
 #include "engine/Content/Json.h"
 #include "engine/Content/Template.h"
 #include "engine/Core/Runtime.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/RectTransform.h"
-#include "engine/Interface/Slider.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Storage/Storage.h"
 #include "engine/Testing/TestEngine.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Slider.h"
 
 namespace AudioFlow {
 

@@ -2,6 +2,7 @@
 
 #include "AudioFlowSupport.h"
 #include "Portico/GameManager.h"
+#include "engine/Content/Json.h"
 
 using namespace AudioFlow;
 using Engine::TestEngine;

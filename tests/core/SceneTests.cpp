@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Content/JsonCodec.h"
 #include "engine/Content/Template.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Resources/Resources.h"

@@ -7,6 +7,7 @@
 #include "GameRun.h"
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
+#include "engine/Content/Json.h"
 #include "engine/Testing/TestEngine.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "Portico/PTK_SaveSystem.h"
 #include "engine/Platform/Application.h"
+#include "engine/Content/Json.h"
 #include "engine/Storage/Storage.h"
 
 extern char** environ;

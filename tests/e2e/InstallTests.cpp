@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameRun.h"
+#include "engine/Content/Json.h"
 #include "engine/Platform/Application.h"
 
 namespace fs = std::filesystem;

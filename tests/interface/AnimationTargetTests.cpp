@@ -6,8 +6,9 @@
 #include "InterfaceTestSupport.h"
 #include "engine/Animation/Animator.h"
 #include "engine/Animation/AnimatorController.h"
-#include "engine/Interface/Text.h"
+#include "engine/Content/Json.h"
 #include "engine/Testing/TestEngine.h"
+#include "engine/UI/Text.h"
 
 using namespace Engine;
 using namespace Engine::UI;

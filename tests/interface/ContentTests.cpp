@@ -2,20 +2,20 @@
 
 #include "DemoResources.h"
 #include "engine/Content/ContentLoader.h"
+#include "engine/Draw2D/SpriteBatch.h"
 #include "engine/Graphics/MeshFilter.h"
 #include "engine/Graphics/MeshRenderer.h"
 #include "engine/Graphics/RenderSettings.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/EventSystem.h"
-#include "engine/Interface/Image.h"
-#include "engine/Interface/InterfaceRenderer.h"
-#include "engine/Interface/Slider.h"
-#include "engine/Interface/Text.h"
-#include "engine/Interface/Toggle.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Testing/TestEngine.h"
-#include "engine/UI/SpriteBatch.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/InterfaceRenderer.h"
+#include "engine/UI/Slider.h"
+#include "engine/UI/Text.h"
+#include "engine/UI/Toggle.h"
 
 using namespace Engine;
 using namespace Engine::UI;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "InterfaceTestSupport.h"
-#include "engine/Interface/EventSystem.h"
-#include "engine/Interface/Slider.h"
-#include "engine/Interface/Toggle.h"
 #include "engine/Testing/TestEngine.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Slider.h"
+#include "engine/UI/Toggle.h"
 
 using namespace Engine;
 using namespace Engine::UI;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "InterfaceTestSupport.h"
-#include "engine/Interface/EventSystem.h"
-#include "engine/Interface/InterfaceRenderer.h"
-#include "engine/Interface/ModalLayer.h"
-#include "engine/Interface/PointerHandler.h"
+#include "engine/Draw2D/SpriteBatch.h"
 #include "engine/Testing/TestEngine.h"
-#include "engine/UI/SpriteBatch.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/InterfaceRenderer.h"
+#include "engine/UI/ModalLayer.h"
+#include "engine/UI/PointerHandler.h"
 
 using namespace Engine;
 using namespace Engine::UI;

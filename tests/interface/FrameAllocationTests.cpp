@@ -7,13 +7,13 @@
 #include "engine/Graphics/MeshFilter.h"
 #include "engine/Graphics/MeshRenderer.h"
 #include "engine/Input/Input.h"
-#include "engine/Interface/EventSystem.h"
-#include "engine/Interface/InterfaceRenderer.h"
-#include "engine/Interface/Slider.h"
-#include "engine/Interface/Text.h"
-#include "engine/Render/Renderer.h"
+#include "engine/Render/Internal/Renderer.h"
 #include "engine/Testing/AllocationCounter.h"
 #include "engine/Testing/TestEngine.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/InterfaceRenderer.h"
+#include "engine/UI/Slider.h"
+#include "engine/UI/Text.h"
 
 using namespace Engine;
 using namespace Engine::UI;

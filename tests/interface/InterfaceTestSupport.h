@@ -1,11 +1,11 @@
 #pragma once
 // Builders for interface tests: canvases whose units are pixels, elements placed by their
 // bottom-left corner, and controls with a graphic to hit.
-#include "engine/Interface/Button.h"
-#include "engine/Interface/Canvas.h"
-#include "engine/Interface/Image.h"
-#include "engine/Interface/RectTransform.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
 
 namespace Engine::UI::TestSupport {
 

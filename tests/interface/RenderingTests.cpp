@@ -13,8 +13,8 @@
 #include "engine/Graphics/MeshFilter.h"
 #include "engine/Graphics/MeshRenderer.h"
 #include "engine/Graphics/RenderSettings.h"
-#include "engine/Interface/Text.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/UI/Text.h"
 
 using namespace Engine;
 using namespace Engine::UI;

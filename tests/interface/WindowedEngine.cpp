@@ -13,7 +13,7 @@
 
 #include "engine/Core/Runtime.h"
 #include "engine/Graphics/Graphics.h"
-#include "engine/Render/Renderer.h"
+#include "engine/Render/Internal/Renderer.h"
 
 namespace Engine::UI::TestSupport {
 

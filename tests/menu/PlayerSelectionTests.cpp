@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Interface/EventSystem.h"
+#include "engine/UI/EventSystem.h"
 #include "tests/menu/MenuTestSupport.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "Portico/PTK_PlayerSelection.h"
 #include "Portico/SaveData.h"
 #include "engine/Content/TypeRegistry.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/EventSystem.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Testing/TestEngine.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/EventSystem.h"
 #include "game/FirstPersonController.h"
 #include "plugins/NativeServices/NativeDialogs.h"
 

@@ -50,6 +50,8 @@ TEST_F(RigidBodyTest, AnImpulseSlidesTheCrateWhichFrictionThenStops) {
     EXPECT_NEAR(world.Position(crate).x, 4 / (2 * 0.5f * 9.81f), 0.03f);
     EXPECT_NEAR(world.Position(crate).y, 0.5f, 0.01f);
     EXPECT_NEAR(world.Velocity(crate).Magnitude(), 0, 1e-3f);
+    // Pushed off its centre, it still does not turn: bodies hold their rotation.
+    EXPECT_EQ(world.Rotation(crate), Quaternion::Identity());
 }
 
 TEST_F(RigidBodyTest, ForcesAccumulateUntilTheNextStep) {

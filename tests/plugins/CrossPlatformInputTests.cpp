@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/Input/Input.h"
-#include "engine/Interface/EventSystem.h"
-#include "engine/Interface/Text.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Text.h"
 #include "plugins/CrossPlatformInput/CrossPlatformInputManager.h"
 #include "plugins/CrossPlatformInput/TouchButton.h"
 #include "plugins/TouchInput/TouchControls.h"

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Interface/Button.h"
-#include "engine/Interface/EventSystem.h"
-#include "engine/Interface/Image.h"
-#include "engine/Interface/InterfaceRenderer.h"
-#include "engine/Interface/Text.h"
+#include "engine/Draw2D/SpriteBatch.h"
 #include "engine/Platform/Application.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/Scene.h"
 #include "engine/Time/Time.h"
-#include "engine/UI/SpriteBatch.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/InterfaceRenderer.h"
+#include "engine/UI/Text.h"
 #include "plugins/NativeServices/NativeBinding.h"
 #include "plugins/NativeServices/NativeDialogs.h"
 #include "tests/plugins/PluginTestSupport.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/Content/Json.h"
-#include "engine/Interface/Text.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Storage/Storage.h"
 #include "engine/Testing/TestEngine.h"
+#include "engine/UI/Text.h"
 #include "plugins/NativeServices/NativeBinding.h"
 #include "tests/plugins/NotificationTestSupport.h"
 #include "tests/plugins/PluginTestSupport.h"

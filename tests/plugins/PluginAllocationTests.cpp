@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/Graphics/Camera.h"
-#include "engine/Testing/AllocationCounter.h"
 #include "engine/Input/Input.h"
-#include "engine/Interface/EventSystem.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/Testing/AllocationCounter.h"
+#include "engine/UI/EventSystem.h"
 #include "plugins/CrossPlatformInput/CrossPlatformInputManager.h"
 #include "plugins/CrossPlatformInput/TouchButton.h"
 #include "plugins/FirstPerson/CurveControlledBob.h"

@@ -8,7 +8,7 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Graphics/Graphics.h"
 #include "engine/Imaging/Image.h"
-#include "engine/Render/Renderer.h"
+#include "engine/Render/Internal/Renderer.h"
 #include "engine/Scene/GameObject.h"
 #include "plugins/CrossPlatformInput/TouchButton.h"
 #include "plugins/NativeServices/NativeBinding.h"

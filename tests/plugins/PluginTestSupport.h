@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/TraceFile.h"
 #include "engine/Content/Json.h"
 #include "engine/Core/FrameHooks.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Input/Input.h"
-#include "engine/Interface/Canvas.h"
-#include "engine/Interface/RectTransform.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Testing/TestEngine.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/RectTransform.h"
+#include "tests/support/TraceFile.h"
 
 namespace PluginTests {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Core/Log.h"
-#include "engine/UI/Font.h"
+#include "engine/Draw2D/Font.h"
 
 using namespace Engine;
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/Core/Log.h"
-#include "engine/UI/Font.h"
-#include "engine/UI/TextLayout.h"
+#include "engine/Draw2D/Font.h"
+#include "engine/Draw2D/TextLayout.h"
 
 using namespace Engine;
 

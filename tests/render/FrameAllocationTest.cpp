@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Testing/AllocationCounter.h"
+#include "engine/Draw2D/Font.h"
+#include "engine/Render/Internal/Renderer.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Mesh.h"
 #include "engine/Render/Primitives.h"
-#include "engine/Render/Renderer.h"
-#include "engine/UI/Font.h"
+#include "engine/Testing/AllocationCounter.h"
 
 using namespace Engine;
 using Engine::AllocationCounter;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Render/Material.h"
-#include "engine/Render/RenderSettings.h"
+#include "engine/Render/RenderTypes.h"
 
 using namespace Engine;
 

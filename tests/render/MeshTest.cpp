@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Render/GpuReleaseQueue.h"
+#include "engine/Render/Internal/GpuReleaseQueue.h"
 #include "engine/Render/Mesh.h"
 
 using namespace Engine;

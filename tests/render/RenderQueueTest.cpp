@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/Render/Internal/RenderQueue.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Primitives.h"
-#include "engine/Render/RenderQueue.h"
 
 using namespace Engine;
 

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/Testing/AllocationCounter.h"
 #include "DisplayEnvironment.h"
 #include "engine/Backend/GraphicsDevice.h"
 #include "engine/Backend/Window.h"
 #include "engine/Core/Log.h"
+#include "engine/Draw2D/Font.h"
 #include "engine/Input/Input.h"
+#include "engine/Render/Internal/Renderer.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Primitives.h"
-#include "engine/Render/Renderer.h"
 #include "engine/Render/Texture.h"
-#include "engine/UI/Font.h"
+#include "engine/Testing/AllocationCounter.h"
 
 using namespace Engine;
 using RenderTesting::DisplayEnvironment;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Draw2D/Font.h"
+#include "engine/Draw2D/SpriteBatch.h"
 #include "engine/Render/Texture.h"
-#include "engine/UI/Font.h"
-#include "engine/UI/SpriteBatch.h"
 
 using namespace Engine;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/UI/RichText.h"
-#include "engine/UI/TextLayout.h"
+#include "engine/Draw2D/RichText.h"
+#include "engine/Draw2D/TextLayout.h"
 
 using namespace Engine;
 

@@ -8,11 +8,11 @@
 
 #include "Portico/GameManager.h"
 #include "autoplay/ScreenOpener.h"
-#include "engine/Interface/Canvas.h"
-#include "engine/Interface/Graphic.h"
-#include "engine/Interface/Selectable.h"
-#include "engine/Interface/Text.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Graphic.h"
+#include "engine/UI/Selectable.h"
+#include "engine/UI/Text.h"
 
 namespace ScreenTest {
 

@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "engine/Core/FrameHooks.h"
+#include "engine/Diagnostics/Trace.h"
 #include "tests/services/ServicesTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -442,6 +444,54 @@ TEST_F(WebRequestTest, InstalledHooksPumpAfterUpdateAndAbortOnReset) {
     FrameHooks::Run(FramePhase::Reset, 0);
     EXPECT_TRUE(slow->IsDone());
     EXPECT_EQ(slow->Error(), "aborted");
+}
+
+TEST_F(WebRequestTest, EveryFinishedRequestIsTracedWithMethodPathStatusAndErrorBeforeItsCallback) {
+    server->Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    server->Post("/score", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    server->Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        Hold(5s);
+        res.set_content("late", "text/plain");
+    });
+    Start();
+    std::vector<std::string> seen;
+    struct Observing {
+        int id;
+        ~Observing() { Trace::RemoveObserver(id); }
+    } observing{Trace::AddObserver([&](const std::string& event, const Json& f) {
+        if (event == "request")
+            seen.push_back(f.at("method").get<std::string>() + " " + f.at("path").get<std::string>() + " " +
+                           std::to_string(f.at("status").get<int>()) + (f.at("error").get<bool>() ? " error" : ""));
+    })};
+    WebRequestOptions options;
+    options.onComplete = [&](const WebRequest& r) { seen.push_back("callback " + r.Path()); };
+    struct Case {
+        std::function<std::shared_ptr<WebRequest>()> start;
+        const char* traced;
+    };
+    const Case cases[] = {
+        {[&] { return WebRequest::Get(Url("/hello?from=menu#top"), options); }, "GET /hello 200"},
+        {[&] { return WebRequest::Post(Url("/score"), {{"score", "12"}}, options); }, "POST /score 404 error"},
+        {[&] { return WebRequest::Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/down", options); },
+         "GET /down 0 error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.traced);
+        seen.clear();
+        auto request = c.start();
+        ASSERT_TRUE(PumpUntilDone(*request));
+        EXPECT_EQ(seen, (std::vector<std::string>{c.traced, "callback " + request->Path()}));
+    }
+
+    // Aborted requests never finish from the caller's point of view: no trace, as no callback.
+    seen.clear();
+    auto aborted = WebRequest::Get(Url("/slow"), options);
+    auto shutDown = WebRequest::Get(Url("/slow"), options);
+    WebRequest::Pump();
+    aborted->Abort();
+    WebRequest::Shutdown();
+    WebRequest::Pump();
+    EXPECT_TRUE(seen.empty());
 }
 
 // A throw-away self-signed certificate for 127.0.0.1.

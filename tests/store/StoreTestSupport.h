@@ -9,12 +9,12 @@
 #include "Portico/PTK_StoreManager.h"
 #include "Portico/SaveData.h"
 #include "engine/Content/Template.h"
-#include "engine/Interface/Button.h"
-#include "engine/Interface/EventSystem.h"
-#include "engine/Interface/Text.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Testing/TestEngine.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Text.h"
 #include "plugins/NativeServices/NativeDialogs.h"
 
 namespace StoreTests {

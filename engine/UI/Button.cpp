@@ -1,0 +1,16 @@
+#include "engine/UI/Button.h"
+
+#include "engine/Content/JsonCodec.h"
+#include "engine/Content/TypeRegistry.h"
+
+namespace Engine::UI {
+
+HS_REGISTER_COMPONENT(Button);
+
+void Button::DescribeFields(FieldList<Button>& f) { DescribeSelectableFields(f); }
+
+void Button::OnPointerClick(const PointerEventData&) {
+    if (IsInteractableNow()) onClick.Raise();
+}
+
+}  // namespace Engine::UI
