@@ -3,8 +3,6 @@
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Interface/Image.h"
 
-HS_REGISTER_COMPONENT(FadeCover);
-
 void FadeCover::SetAnimatedColor(Engine::Color color) {
     if (auto* image = GetComponent<Engine::UI::Image>()) image->SetColor(color);
 }

@@ -1,5 +1,6 @@
 #include "Portico/PTKSettings.h"
 
+#include "Portico/PorticoStartup.h"
 #include "engine/Content/RecordAsset.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -24,7 +25,7 @@ bool NameHasBlank(std::string_view path) { return FileNameOf(path).find("Blank")
 
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(PTKSettings, 100, nullptr, &ResetOnTeardown);
+const Engine::Subsystem PTKSettingsSubsystem{"PTKSettings", nullptr, &ResetOnTeardown};
 
 PTKSettings& PTKSettings::Instance() {
     if (!instance) {

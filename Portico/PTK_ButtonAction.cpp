@@ -5,8 +5,6 @@
 #include "engine/Interface/Button.h"
 #include "engine/Scene/GameObject.h"
 
-HS_REGISTER_COMPONENT(PTK_ButtonAction);
-
 void PTK_ButtonAction::DescribeFields(Engine::FieldList<PTK_ButtonAction>& f) {
     f.Field("Target", &PTK_ButtonAction::Target)
         .Field("Method", &PTK_ButtonAction::Method)

@@ -6,8 +6,6 @@
 #include "engine/Interface/Button.h"
 #include "engine/Scene/GameObject.h"
 
-HS_REGISTER_COMPONENT(PTK_StoreButton);
-
 void PTK_StoreButton::DescribeFields(Engine::FieldList<PTK_StoreButton>& f) {
     f.Field("StopTime", &PTK_StoreButton::StopTime).Method("OpenStore", &PTK_StoreButton::OpenStore);
 }

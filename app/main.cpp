@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "AppOptions.h"
+#include "app/GameStartup.h"
 #include "autoplay/AutoplayBot.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     runtime.engine.virtualStep = options.fixedDt;
     runtime.dataDir = options.dataDir;
     runtime.seed = options.seed;
-    Engine::Runtime::Start(runtime);
+    Engine::Runtime::Start(runtime, App::GameStartup());
     if (!options.orientation.empty())
         Engine::Application::SetOrientation(options.orientation == "portrait" ? Engine::ScreenOrientation::Portrait
                                                                                  : Engine::ScreenOrientation::Landscape);

@@ -7,8 +7,6 @@
 #include "engine/Platform/Random.h"
 #include "game/WinAnimationHandle.h"
 
-HS_REGISTER_COMPONENT(LevelSpawner);
-
 using HalvaneInteractive::Portico::SaveData;
 
 void LevelSpawner::DescribeFields(Engine::FieldList<LevelSpawner>& f) {

@@ -2,8 +2,6 @@
 
 #include "engine/Content/TypeRegistry.h"
 
-HS_REGISTER_COMPONENT(WinAnimationHandle);
-
 void WinAnimationHandle::DescribeFields(Engine::FieldList<WinAnimationHandle>& f) {
     f.Field("WinObjectAnimator", &WinAnimationHandle::WinObjectAnimator)
         .Field("WinParticels", &WinAnimationHandle::WinParticels)

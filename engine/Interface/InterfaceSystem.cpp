@@ -1,16 +1,25 @@
-// Hooks the interface into the engine: its asset loaders, the pointer pass in the input phase
-// (after the graphics subsystem's event pump, hence the later order) and the draw pass as the
-// first overlay of every rendered frame.
+// Hooks the interface into the engine: its components and asset loaders, the pointer pass in the
+// input phase (after the graphics subsystem's event pump, hence installed later) and the draw
+// pass as the first overlay of every rendered frame.
+#include "engine/Interface/InterfaceSystem.h"
+
 #include <vector>
 
+#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/FrameHooks.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Graphics/Graphics.h"
+#include "engine/Interface/Button.h"
 #include "engine/Interface/Canvas.h"
 #include "engine/Interface/EventSystem.h"
 #include "engine/Interface/FontAsset.h"
+#include "engine/Interface/Image.h"
 #include "engine/Interface/InterfaceRenderer.h"
+#include "engine/Interface/RectTransform.h"
+#include "engine/Interface/Slider.h"
 #include "engine/Interface/Sprite.h"
+#include "engine/Interface/Text.h"
+#include "engine/Interface/Toggle.h"
 #include "engine/Resources/Resources.h"
 
 namespace Engine::UI {
@@ -23,6 +32,13 @@ struct State {
 State state;
 
 void Install(const RuntimeOptions&) {
+    TypeRegistry::RegisterComponent<Button>("Button");
+    TypeRegistry::RegisterComponent<Canvas>("Canvas");
+    TypeRegistry::RegisterComponent<Image>("Image");
+    TypeRegistry::RegisterComponent<RectTransform>("RectTransform");
+    TypeRegistry::RegisterComponent<Slider>("Slider");
+    TypeRegistry::RegisterComponent<Text>("Text");
+    TypeRegistry::RegisterComponent<Toggle>("Toggle");
     EventSystem::Reset();
     InterfaceRenderer::Reset();
     Resources::RegisterLoader<Sprite>(&Sprite::Load);
@@ -41,6 +57,6 @@ void Uninstall() {
 }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(Interface, 55, &Install, &Uninstall);
+const Subsystem InterfaceSubsystem{"Interface", &Install, &Uninstall};
 
 }  // namespace Engine::UI

@@ -70,6 +70,4 @@ void CharacterController::SetRadius(float r) {
     ApplyShape();
 }
 
-HS_REGISTER_COMPONENT(CharacterController);
-
 }  // namespace Engine

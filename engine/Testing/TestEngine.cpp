@@ -28,7 +28,7 @@ TestEngine::TestEngine(float frameStep) : step(frameStep) {
     options.engine.virtualStep = frameStep;
     options.engine.headless = true;
     options.dataDir = dataDir;
-    Runtime::Start(options);
+    Runtime::Start(options, TestProgramStartup());
 }
 
 TestEngine::~TestEngine() {

@@ -12,6 +12,13 @@
 
 namespace Engine {
 
+struct Startup;
+
+// What the program running TestEngines is made of, started the same way for every test. Each
+// test program, benchmark and fuzz target that uses TestEngine defines it once, naming what it
+// links (tests/support/GameTestProgram.cpp for those that link the whole game).
+const Startup& TestProgramStartup();
+
 struct LogLine {
     LogLevel level;
     std::string text;

@@ -14,6 +14,7 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Graphics/Graphics.h"
 #include "engine/Render/Renderer.h"
+#include "engine/Testing/TestEngine.h"
 
 namespace Engine::UI::TestSupport {
 
@@ -123,7 +124,7 @@ WindowedEngine::WindowedEngine(int width, int height) {
     options.engine.virtualStep = 1.0f / 60.0f;
     options.engine.headless = false;
     options.dataDir = dataDir;
-    Runtime::Start(options);
+    Runtime::Start(options, TestProgramStartup());
     if (!Graphics::ActiveWindow()) whyNot = "no window could be opened on " + Description();
     else if (!Drawing()) whyNot = "the window on " + Description() + " has no usable OpenGL 3.3 context";
 }

@@ -10,6 +10,7 @@
 #include "engine/Imaging/Image.h"
 #include "engine/Render/Renderer.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/Testing/TestEngine.h"
 #include "plugins/CrossPlatformInput/TouchButton.h"
 #include "plugins/NativeServices/NativeBinding.h"
 #include "plugins/TouchInput/TouchJoystick.h"
@@ -41,7 +42,7 @@ public:
         options.engine.virtualStep = 1.0f / 60.0f;
         options.engine.headless = false;
         options.dataDir = dataDir;
-        Engine::Runtime::Start(options);
+        Engine::Runtime::Start(options, Engine::TestProgramStartup());
     }
     ~WindowedEngine() {
         Engine::Runtime::Stop();
