@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Core/Log.h"
+#include "engine/Testing/TempFolder.h"
 
 namespace Engine {
 
@@ -55,6 +56,7 @@ public:
 
 private:
     float step;
+    TempFolder folder;
     std::string dataDir;
     std::string previousEnv;
     bool hadEnv = false;

@@ -7,16 +7,17 @@
 
 #include "Portico/SaveData.h"
 #include "engine/Content/Json.h"
+#include "engine/Testing/TempFolder.h"
 
 struct GameRun {
+    Engine::TempFolder folder;
     std::filesystem::path dataDir;
     std::string stdoutText;
     int exitCode = -1;
     std::vector<Engine::Json> trace;
 
-    // Creates the data folder (removed by the destructor).
+    // Creates the data folder (removed with the run).
     GameRun();
-    ~GameRun();
     // Runs the game with these extra arguments; false if it could not be started.
     bool Run(const std::vector<std::string>& args);
     // Trace events with this name, in order.
