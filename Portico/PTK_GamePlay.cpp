@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Portico/Dialogs.h"
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_InterfaceController.h"
 #include "Portico/PTK_SFXController.h"
@@ -317,13 +318,7 @@ void PTK_GamePlay::ButtonPressedSFX() {
         PTK_SFXController::Instance()->PlaySingleSFX(SoundType::ButtonPressed);
 }
 
-void PTK_GamePlay::ShowDialog(Engine::GameObject* dialog) {
-    if (!dialog) return;
-    // Traced as an opening only when it was closed, so a second pause press is not a new dialog.
-    const bool opening = !dialog->ActiveSelf();
-    dialog->SetActive(true);
-    if (opening) Engine::Trace::Write("dialog", {{"name", dialog->Name()}});
-}
+void PTK_GamePlay::ShowDialog(Engine::GameObject* dialog) { HalvaneInteractive::Portico::ShowDialog(dialog); }
 
 void PTK_GamePlay::ShowPlacementAd(const std::optional<Shared::AdPlacements>& placement, const char* placementName) {
     if (placement)

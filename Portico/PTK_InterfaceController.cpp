@@ -75,7 +75,8 @@ void PTK_InterfaceController::Awake() {
         startColor = skybox->GetColor(SkyColorProperty);
     else
         Engine::Log::Warning("PTK_InterfaceController: the scene has no sky material; the sky will not drift");
-    for (const auto& panel : {MainMenu, PlayerSelection, GamePlay}) TracePanel(panel.Get());
+    for (const auto& panel : {MainMenu, PlayerSelection, GamePlay})
+        if (GameObject* o = panel.Get()) TracePanel(o, o->ActiveSelf());
 }
 
 void PTK_InterfaceController::OnDestroy() {
@@ -103,15 +104,13 @@ void PTK_InterfaceController::ToggleGameObjects(GameObject* hide, GameObject* sh
 void PTK_InterfaceController::SwitchNow(GameObject* hide, GameObject* show) {
     // The hidden panel's disable handlers may destroy the one to show; the handle notices.
     Engine::Handle<GameObject> showHandle(show);
-    if (hide) {
-        bool was = hide->ActiveSelf();
+    if (hide && hide->ActiveSelf()) {
         hide->SetActive(false);
-        if (was) TracePanel(hide);
+        TracePanel(hide, false);
     }
-    if (GameObject* target = showHandle.Get()) {
-        bool was = target->ActiveSelf();
+    if (GameObject* target = showHandle.Get(); target && !target->ActiveSelf()) {
         target->SetActive(true);
-        if (!was) TracePanel(target);
+        TracePanel(target, true);
     }
 }
 
@@ -123,18 +122,19 @@ void PTK_InterfaceController::WatchFadeSystem() {
 }
 
 void PTK_InterfaceController::OnFadeSwitched(GameObject* hidden, GameObject* shown) {
-    TracePanel(hidden);
-    TracePanel(shown);
+    // What the switch did, not what the objects are now: a restart hides and shows the same
+    // panel, which is active again by the time this runs.
+    if (hidden) TracePanel(hidden, false);
+    if (shown) TracePanel(shown, true);
 }
 
-void PTK_InterfaceController::TracePanel(const GameObject* panel) const {
-    if (!panel) return;
+void PTK_InterfaceController::TracePanel(const GameObject* panel, bool active) const {
     const char* name = nullptr;
     if (panel == MainMenu.Get()) name = "MainMenu";
     else if (panel == PlayerSelection.Get()) name = "PlayerSelection";
     else if (panel == GamePlay.Get()) name = "GamePlay";
     if (!name) return;
-    Engine::Trace::Write("panel", {{"name", name}, {"active", panel->ActiveSelf()}});
+    Engine::Trace::Write("panel", {{"name", name}, {"active", active}});
 }
 
 void PTK_InterfaceController::StartMainMenu(Scenes from) {

@@ -85,7 +85,8 @@ private:
     void SwitchNow(Engine::GameObject* hide, Engine::GameObject* show);
     void WatchFadeSystem();
     void OnFadeSwitched(Engine::GameObject* hidden, Engine::GameObject* shown);
-    void TracePanel(const Engine::GameObject* panel) const;
+    // One "panel" event for one of the three panels (other objects write nothing).
+    void TracePanel(const Engine::GameObject* panel, bool active) const;
 
     Engine::Handle<Engine::Component> watchedFade;
 };

@@ -53,10 +53,12 @@ public:
     // The switch has begun.
     bool LevelLoadComplete = false;
     // Seconds of game time from the start of the switch's fade to the activation of the loaded
-    // scene; authored to the fade-out's length so the new scene appears behind a covered screen.
+    // scene. A scene may author it to the fade-out's length so the new scene appears behind a
+    // covered screen.
     float ActivationDelay = 1;
-    // Cross-fade to the gameplay music when the next scene is GamePlay. A play scene that opens
-    // on its main menu, which starts the menu music itself, turns it off.
+    // Cross-fade to the gameplay music when the next scene is GamePlay. A scene that sends the
+    // player to a play scene opening on its main menu (which starts the menu music itself) may
+    // turn it off.
     bool SwitchToGamePlayMusic = true;
 
     // Sets GameManager::NextSceneToLoad and fades into the loading scene; without a loading

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "Portico/Dialogs.h"
 #include "Portico/GameManager.h"
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_InterfaceController.h"
@@ -147,7 +148,7 @@ void PTK_MainMenu::FinishedSharing(NativeServices::ShareResult result) {
 
 void PTK_MainMenu::OpenSettingsScreen() {
     ButtonPressed();
-    SetActive(SettingsScreen, true);
+    HalvaneInteractive::Portico::ShowDialog(SettingsScreen.Get());
 }
 
 void PTK_MainMenu::CloseSettingsScreen() {
@@ -157,7 +158,7 @@ void PTK_MainMenu::CloseSettingsScreen() {
 
 void PTK_MainMenu::OpenExitScreen() {
     ButtonPressed();
-    SetActive(ExitScreen, true);
+    HalvaneInteractive::Portico::ShowDialog(ExitScreen.Get());
 }
 
 void PTK_MainMenu::CloseExitScreen() {

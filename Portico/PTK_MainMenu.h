@@ -12,8 +12,9 @@
 //   GameManager::FirstLaunch); every later one also requests the MainMenu placement's ads.
 //
 // Trace events: "share" (text, url) when the share sheet is asked for, "rate" (platform) for a
-// rating request, "reset" (path, existed) after the save was wiped; the panels, dialogs, the
-// rating prompt and opened URLs write their own events.
+// rating request, "reset" (path, existed) after the save was wiped, "dialog" (name) when the
+// settings or exit screen opens; the panels, alerts, the rating prompt and opened URLs write
+// their own events.
 //
 // Main thread only.
 #include <string>

@@ -148,12 +148,15 @@ bool PTK_PlayerSelection::SavedFlag(int index) const {
     return static_cast<size_t>(index) < saved.size() && saved[static_cast<size_t>(index)].isUnlocked;
 }
 
-bool PTK_PlayerSelection::IsPlayerUnlocked() const {
-    const PlayerAttributes* shown = Displayed();
-    if (!shown) return false;
-    switch (shown->PurchaseType) {
-        case ItemPurchaseTypes::VirtualItem: return SavedFlag(currentPlayer);
-        case ItemPurchaseTypes::LevelBased: return SaveData::Instance && SaveData::Instance->Level >= shown->LevelRequired;
+bool PTK_PlayerSelection::IsPlayerUnlocked() const { return IsAvailable(currentPlayer); }
+
+bool PTK_PlayerSelection::IsAvailable(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= Players.size()) return false;
+    if (!PTKSettings::GetLockPlayers() || SavedFlag(index)) return true;
+    const PlayerAttributes& player = Players[static_cast<size_t>(index)];
+    switch (player.PurchaseType) {
+        case ItemPurchaseTypes::VirtualItem: return false;
+        case ItemPurchaseTypes::LevelBased: return SaveData::Instance && SaveData::Instance->Level >= player.LevelRequired;
         default: return true;
     }
 }
@@ -172,7 +175,10 @@ void PTK_PlayerSelection::GetPlayerInfo() {
         buy->GetGameObject().SetActive(false);
         buy->onClick.RemoveAllListeners();
     }
-    if (!FirstRun) PlaceButtonBorder();
+    if (!FirstRun) {
+        PlaceButtonBorder();
+        SetButtonState();
+    }
 
     if (shown && PTKSettings::GetLockPlayers()) {
         if (IsPlayerUnlocked()) {
@@ -212,12 +218,10 @@ void PTK_PlayerSelection::SetSelectionButtonsState() {
 }
 
 void PTK_PlayerSelection::SetButtonState() {
-    if (!SaveData::Instance) return;
-    const auto& saved = SaveData::Instance->PlayersData;
-    for (size_t i = 0; i < saved.size() && i < PlayerSelectButtonArray.size(); ++i) {
+    for (size_t i = 0; i < Players.size() && i < PlayerSelectButtonArray.size(); ++i) {
         GameObject* button = PlayerSelectButtonArray[i].Get();
         if (!button || button->GetTransform().ChildCount() == 0) continue;
-        button->GetTransform().GetChild(0)->GetGameObject().SetActive(!saved[i].isUnlocked);
+        button->GetTransform().GetChild(0)->GetGameObject().SetActive(!IsAvailable(static_cast<int>(i)));
     }
 }
 
@@ -241,7 +245,7 @@ void PTK_PlayerSelection::ChangePlayer(int playerid) {
     }
     currentPlayer = playerid;
     GetPlayerInfo();
-    if (SavedFlag(playerid)) SelectPlayer();
+    if (IsAvailable(playerid)) SelectPlayer();
 }
 
 void PTK_PlayerSelection::SelectPlayer() {

@@ -11,8 +11,10 @@
 //
 // Lock rules: a VirtualItem character is unlocked by its saved flag, a LevelBased one by
 // SaveData::Level >= LevelRequired, any other one always. The grid's lock badges and a grid tap's
-// selection follow the saved flags only, so a character unlocked by level keeps its badge and
-// is chosen with the choose control. With PTKSettings LockPlayers off nothing is shown locked.
+// selection follow the same availability (a set saved flag also counts), refreshed with the
+// display, so they match the panel at every opening, after a purchase and after a progress
+// reset. Only a purchase sets a saved flag; reaching a level never writes one. With PTKSettings
+// LockPlayers off nothing is shown locked and every character can be chosen.
 //
 // Grid: the children of PlayerSelectButtonsObject, one per character in character order, are
 // gathered on the first frame; each one's first child is its lock badge, and its Button is bound
@@ -110,8 +112,8 @@ public:
     // Button sound, then the next / previous character is displayed (kept inside the list).
     void SelectNext();
     void SelectPrevious();
-    // The grid: displays `playerid`, and chooses it when its saved flag is set. An index outside
-    // the list is logged and ignored.
+    // The grid: displays `playerid`, and chooses it when it is available (IsAvailable). An index
+    // outside the list is logged and ignored.
     void ChangePlayer(int playerid);
     // Button sound; the displayed character becomes GameManager::CurrentPlayer; hides the choose
     // control. It does not test the lock (the refresh hides the control for locked characters).
@@ -122,8 +124,11 @@ public:
     void PurchasePlayer(HalvaneInteractive::Portico::ItemPurchaseTypes purchaseType);
     // Button sound, then back to the main-menu panel.
     void BackButton();
-    // Each grid button's lock badge is shown exactly while its saved flag is unset.
+    // Each grid button's lock badge is shown exactly while its character is not available.
     void SetButtonState();
+    // Whether character `index` can be chosen: bought (saved flag set), unlocked by the saved
+    // level (LevelBased), free (any other kind), or LockPlayers is off. False outside the list.
+    bool IsAvailable(int index) const;
 
     // Opening the panel: the displayed character is the current one, the ad period advances,
     // the coin label, the saved character list and the display are refreshed (which saves),

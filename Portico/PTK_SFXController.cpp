@@ -153,19 +153,52 @@ void PTK_SFXController::StopMusicLoop() {
     if (Engine::AudioSource* music = BGAudioSource.Get()) music->Stop();
 }
 
+const std::shared_ptr<Engine::AudioClip>* PTK_SFXController::SoundClip(SoundType audioType) const {
+    switch (audioType) {
+        case SoundType::GameSplash: return &SplashScreen;
+        case SoundType::LevelComplete: return &LevelComplete;
+        case SoundType::LevelFailed: return &LevelFailed;
+        case SoundType::ButtonPressed: return &ButtonPress;
+        case SoundType::CountDown: return &CountDown;
+        case SoundType::VirtualItemPurchased: return &VirtualItemPurchase;
+        default: return nullptr;
+    }
+}
+
 void PTK_SFXController::PlaySingleSFX(SoundType audioType) {
     Engine::AudioSource* sound = SFXAudioSource.Get();
     if (!sound) return;
-    switch (audioType) {
-        case SoundType::GameSplash: sound->SetClip(SplashScreen); break;
-        case SoundType::LevelComplete: sound->SetClip(LevelComplete); break;
-        case SoundType::LevelFailed: sound->SetClip(LevelFailed); break;
-        case SoundType::ButtonPressed: sound->SetClip(ButtonPress); break;
-        case SoundType::CountDown: sound->SetClip(CountDown); break;
-        case SoundType::VirtualItemPurchased: sound->SetClip(VirtualItemPurchase); break;
-        default: break;
+    if (const std::shared_ptr<Engine::AudioClip>* next = SoundClip(audioType); next && *next != sound->clip) {
+        LetRingOut(*sound);
+        sound->SetClip(*next);
     }
     sound->Play();
+}
+
+void PTK_SFXController::LetRingOut(const Engine::AudioSource& sound) {
+    if (!sound.clip || !sound.IsPlaying()) return;
+    // A free voice, or else the next one in turn.
+    Engine::AudioVoice* voice = nullptr;
+    for (Engine::AudioVoice& tail : tails) {
+        if (!tail.IsPlaying() && !tail.IsPaused()) {
+            voice = &tail;
+            break;
+        }
+    }
+    if (!voice) {
+        voice = &tails[nextTail];
+        nextTail = (nextTail + 1) % tails.size();
+    }
+    voice->SetClip(sound.clip);
+    voice->SetLoop(false);
+    voice->SetVolume(sound.volume);
+    voice->SetOutputGroup(std::string_view(sound.outputGroup));
+    voice->SetTime(sound.Time());
+    voice->Play();
+}
+
+void PTK_SFXController::OnDisable() {
+    for (Engine::AudioVoice& tail : tails) tail.Stop();
 }
 
 float PTK_SFXController::VolumeToDecibels(float volume) {

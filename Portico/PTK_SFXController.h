@@ -13,6 +13,8 @@
 // full; the controller turns them into the mixer's decibels (VolumeToDecibels).
 //
 // Main thread only.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +23,7 @@
 #include "engine/Audio/AudioClip.h"
 #include "engine/Audio/AudioMixer.h"
 #include "engine/Audio/AudioSource.h"
+#include "engine/Audio/AudioVoice.h"
 #include "engine/Content/JsonCodec.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
@@ -87,8 +90,10 @@ public:
     void ResumMusicLoop();
     // Clears Initialized and stops the music channel.
     void StopMusicLoop();
-    // Plays the sound of the type on the sound channel, cutting off the one playing. Music types
-    // and values outside the enumeration replay the channel's current clip.
+    // Plays the sound of the type on the sound channel from its start. A different sound still
+    // playing there rings out to its end beside it (the purchase jingle is not cut by the click
+    // of the same tap); the same sound starts over. Music types and values outside the
+    // enumeration replay the channel's current clip.
     void PlaySingleSFX(HalvaneInteractive::Portico::SoundType audioType);
     // Mixer "MusicVolume" := VolumeToDecibels(volume); volume is linear, 0..1.
     void SetMusicVolume(float volume);
@@ -123,14 +128,24 @@ public:
     // Subscribes InitializeController and calls GameManager::InitializeGame.
     void Start() override;
     void OnDestroy() override;
+    // Silences the sounds still ringing out.
+    void OnDisable() override;
 
     static void DescribeFields(Engine::FieldList<PTK_SFXController>& f);
     // Forgets the live controller (engine teardown).
     static void ResetInstance();
 
 private:
+    // The authored clip of a sound type; null for the music types and unknown values.
+    const std::shared_ptr<Engine::AudioClip>* SoundClip(HalvaneInteractive::Portico::SoundType audioType) const;
+    // Moves the sound playing on `sound` to a tail voice that plays it on from where it is.
+    void LetRingOut(const Engine::AudioSource& sound);
     void SetMusicChannelVolume(float volume);
     void WarnAboutMissingContent() const;
+
+    // Voices on which sounds cut from the sound channel ring out, taken in turn when all sound.
+    std::array<Engine::AudioVoice, 3> tails;
+    size_t nextTail = 0;
 };
 
 HS_ENUM_NAMES(PTK_SFXController::FadeType, "In", "Out");

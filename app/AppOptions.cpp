@@ -1,13 +1,23 @@
 #include "AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+
+#include "autoplay/ScreenOpener.h"
+#include "engine/Platform/Application.h"
 
 namespace {
 template <class T> bool ParseNumber(std::string_view s, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string ScreenList() {
+    std::string list;
+    for (const std::string& name : ScreenOpener::ScreenNames()) list += (list.empty() ? "" : ", ") + name;
+    return list;
 }
 }  // namespace
 
@@ -26,7 +36,12 @@ std::string AppUsage() {
            "  --levels N              with --autoplay: quit after N finished runs\n"
            "  --choose N              with --autoplay: pick character N first\n"
            "  --scene NAME            first scene to load (default SplashScreen)\n"
-           "  --help                  this text\n";
+           "  --show SCREEN           open SCREEN and end the run once it has settled (with --screenshot:\n"
+           "                          its picture); SCREEN is one of " + ScreenList() + "\n"
+           "  --help                  this text\n"
+           "environment:\n"
+           "  " + std::string(Engine::Application::ResourcesEnvVar) +
+           "=DIR  the Resources folder to use (default: Resources beside the executable)\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -86,6 +101,12 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--choose") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.choose) || o.choose < 0) return error = "--choose needs a character index", false;
+        } else if (a == "--show") {
+            if (!value(v)) return false;
+            const auto& names = ScreenOpener::ScreenNames();
+            if (std::find(names.begin(), names.end(), v) == names.end())
+                return error = "--show needs one of " + ScreenList(), false;
+            o.show = v;
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.scene = v;

@@ -17,6 +17,7 @@ struct AppOptions {
     int levels = 0;                    // with autoplay: quit after this many finished runs
     int choose = -1;                   // with autoplay: character to pick first
     std::string scene = "SplashScreen";
+    std::string show;                  // a screen to open; the run ends once it has settled
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include "AppOptions.h"
 #include "app/GameStartup.h"
 #include "autoplay/AutoplayBot.h"
+#include "autoplay/ScreenOpener.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
@@ -15,7 +16,10 @@
 #include "engine/Time/Time.h"
 
 namespace {
+Engine::Handle<ScreenOpener> opener;
+
 bool TimeIsUp(const AppOptions& o, long frame) {
+    if (ScreenOpener* shown = opener.Get(); shown && shown->Ready()) return true;
     if (o.frames) return frame >= *o.frames;
     if (o.seconds) return Engine::Time::RealtimeSinceStartup() >= *o.seconds;
     return false;
@@ -44,8 +48,11 @@ int main(int argc, char** argv) {
     runtime.engine.headless = options.headless;
     runtime.engine.virtualStep = options.fixedDt;
     runtime.dataDir = options.dataDir;
+    // Beside the executable (or where the environment says), so an installed copy runs anywhere.
+    runtime.resourcesDir = Engine::Application::ResourcesFolder().string();
     runtime.seed = options.seed;
     Engine::Runtime::Start(runtime, App::GameStartup());
+    Engine::Log::Info("shadow-heist: resources in ", runtime.resourcesDir);
     if (!options.orientation.empty())
         Engine::Application::SetOrientation(options.orientation == "portrait" ? Engine::ScreenOrientation::Portrait
                                                                                  : Engine::ScreenOrientation::Landscape);
@@ -57,6 +64,7 @@ int main(int argc, char** argv) {
         bot.choose = options.choose;
         AutoplayBot::Spawn(bot);
     }
+    if (!options.show.empty()) opener = ScreenOpener::Spawn(options.show);
     if (Engine::SceneManager::SceneExists(options.scene))
         Engine::SceneManager::LoadScene(options.scene);
     else

@@ -1,6 +1,7 @@
 #include "engine/Graphics/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Graphics/Screen.h"
@@ -22,7 +23,8 @@ void Camera::DescribeFields(FieldList<Camera>& f) {
         .Field("clearFlags", &Camera::clearFlags)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("depth", &Camera::depth)
-        .Field("cullingMask", &Camera::cullingMask);
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("minimumAspect", &Camera::minimumAspect);
 }
 
 Camera* Camera::Main() {
@@ -42,7 +44,7 @@ void Camera::ResetRegistry() { Registry().clear(); }
 CameraView Camera::View() const {
     CameraView view;
     view.world = GetTransform().LocalToWorldMatrix();
-    view.fieldOfView = fieldOfView;
+    view.fieldOfView = EffectiveFieldOfView();
     view.nearClip = nearClipPlane;
     view.farClip = farClipPlane;
     view.clear = clearFlags;
@@ -52,6 +54,13 @@ CameraView Camera::View() const {
 }
 
 float Camera::Aspect() const { return Screen::Aspect(); }
+
+float Camera::EffectiveFieldOfView() const {
+    const float aspect = Aspect();
+    if (minimumAspect <= 0 || aspect >= minimumAspect) return fieldOfView;
+    const float halfHeight = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f) * minimumAspect / aspect;
+    return std::min(2.0f * std::atan(halfHeight) * Mathf::Rad2Deg, 179.0f);
+}
 
 Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
     return View().WorldToScreenPoint(worldPoint, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));

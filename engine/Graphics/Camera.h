@@ -5,7 +5,10 @@
 //
 // Authored fields: "fieldOfView" (vertical degrees, 60), "nearClipPlane" (0.3),
 // "farClipPlane" (1000), "clearFlags" (Skybox | SolidColor | DepthOnly | Nothing),
-// "backgroundColor" (for SolidColor), "depth" (0), "cullingMask" (layer bits, -1 = all).
+// "backgroundColor" (for SolidColor), "depth" (0), "cullingMask" (layer bits, -1 = all),
+// "minimumAspect" (0 = off): on a screen narrower than this width / height (a phone held upright)
+// the vertical field of view widens so the camera still sees what it sees across at that aspect,
+// the way an expanding canvas keeps its layout (see Canvas).
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +42,11 @@ public:
     void SetBackgroundColor(Color c) { backgroundColor = c; }
     float Depth() const { return depth; }
     void SetDepth(float d) { depth = d; }
+    float MinimumAspect() const { return minimumAspect; }
+    void SetMinimumAspect(float a) { minimumAspect = a; }
+    // The vertical field of view drawn with at the current screen: fieldOfView, widened on a
+    // screen narrower than minimumAspect.
+    float EffectiveFieldOfView() const;
     uint32_t CullingMask() const { return static_cast<uint32_t>(cullingMask); }
     void SetCullingMask(uint32_t mask) { cullingMask = static_cast<int32_t>(mask); }
 
@@ -65,6 +73,7 @@ private:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     float depth = 0;
     int32_t cullingMask = -1;
+    float minimumAspect = 0;
 };
 
 }  // namespace Engine

@@ -20,6 +20,7 @@ void Canvas::DescribeFields(FieldList<Canvas>& f) {
     f.Field("scaleMode", &Canvas::scaleMode)
         .Field("scaleFactor", &Canvas::scaleFactor)
         .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortOrder", &Canvas::sortOrder)
         .Field("overrideSorting", &Canvas::overrideSorting);
@@ -37,8 +38,12 @@ float Canvas::ScaleFactor() const {
         // Geometric blend: halving one side and doubling the other gives 1 at match 0.5.
         float logWidth = std::log2(static_cast<float>(Screen::Width()) / referenceResolution.x);
         float logHeight = std::log2(static_cast<float>(Screen::Height()) / referenceResolution.y);
-        float m = Mathf::Clamp01(matchWidthOrHeight);
-        s = std::exp2(logWidth + (logHeight - logWidth) * m);
+        if (screenMatchMode == CanvasMatchMode::Expand) {
+            s = std::exp2(std::min(logWidth, logHeight));
+        } else {
+            float m = Mathf::Clamp01(matchWidthOrHeight);
+            s = std::exp2(logWidth + (logHeight - logWidth) * m);
+        }
     }
     return s > 1e-6f ? s : 1e-6f;
 }

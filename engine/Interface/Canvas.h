@@ -4,15 +4,18 @@
 // the order they were enabled), each over the ones before and over the 3D scene; within a
 // canvas, children draw after (over) their parents and later siblings over earlier ones.
 //
-// Scale: ScaleWithScreenSize scales the reference resolution to the screen, blending between
-// matching the width (matchWidthOrHeight 0) and the height (1) geometrically;
-// ConstantPixelSize uses scaleFactor. The canvas size is the screen size / the scale factor.
+// Scale: ScaleWithScreenSize scales the reference resolution to the screen. With screenMatchMode
+// MatchWidthOrHeight it blends between matching the width (matchWidthOrHeight 0) and the height
+// (1) geometrically; with Expand it takes the smaller of the two scales, so the canvas holds the
+// whole reference rectangle at any aspect and orientation and a layout made inside it stays on
+// screen. ConstantPixelSize uses scaleFactor. The canvas size is the screen size / the scale
+// factor.
 // A canvas nested under another lays out as an ordinary child of it; with overrideSorting it
 // draws (and is hit-tested) in its own sortOrder instead of with its parent.
 //
 // Authored fields: "scaleMode" (ScaleWithScreenSize | ConstantPixelSize), "scaleFactor" (1),
-// "referenceResolution" ([1920, 1080]), "matchWidthOrHeight" (0.5), "sortOrder" (0),
-// "overrideSorting" (false).
+// "referenceResolution" ([1920, 1080]), "screenMatchMode" (MatchWidthOrHeight | Expand),
+// "matchWidthOrHeight" (0.5), "sortOrder" (0), "overrideSorting" (false).
 #include <vector>
 
 #include "engine/Content/EnumTraits.h"
@@ -22,6 +25,7 @@
 namespace Engine::UI {
 
 enum class CanvasScaleMode { ScaleWithScreenSize, ConstantPixelSize };
+enum class CanvasMatchMode { MatchWidthOrHeight, Expand };
 
 class Canvas final : public Component {
 public:
@@ -44,6 +48,8 @@ public:
     void SetScaleFactor(float f) { scaleFactor = f; }
     Vector2 ReferenceResolution() const { return referenceResolution; }
     void SetReferenceResolution(Vector2 r) { referenceResolution = r; }
+    CanvasMatchMode ScreenMatchMode() const { return screenMatchMode; }
+    void SetScreenMatchMode(CanvasMatchMode m) { screenMatchMode = m; }
     float MatchWidthOrHeight() const { return matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float m) { matchWidthOrHeight = m; }
     int SortOrder() const { return sortOrder; }
@@ -69,6 +75,7 @@ private:
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     float scaleFactor = 1.0f;
     Vector2 referenceResolution{1920, 1080};
+    CanvasMatchMode screenMatchMode = CanvasMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
     bool overrideSorting = false;
@@ -77,3 +84,4 @@ private:
 }  // namespace Engine::UI
 
 HS_ENUM_NAMES(Engine::UI::CanvasScaleMode, "ScaleWithScreenSize", "ConstantPixelSize");
+HS_ENUM_NAMES(Engine::UI::CanvasMatchMode, "MatchWidthOrHeight", "Expand");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -257,7 +258,7 @@ TEST(AudioController, EachSoundTypePlaysItsOwnClipOnTheSoundChannel) {
     }
 }
 
-TEST(AudioController, ANewSoundCutsOffTheOnePlaying) {
+TEST(AudioController, ADifferentSoundLetsTheOnePlayingRingOutAndTheSameSoundStartsOver) {
     TestEngine engine;
     PTK_SFXController* sfx = StartController(engine);
     Engine::AudioSource& sound = *sfx->SFXAudioSource;
@@ -266,10 +267,70 @@ TEST(AudioController, ANewSoundCutsOffTheOnePlaying) {
     ASSERT_GT(sound.Time(), 0.2f);
 
     sfx->PlaySingleSFX(SoundType::ButtonPressed);
-
-    EXPECT_EQ(sound.clip, sfx->ButtonPress);
+    EXPECT_EQ(sound.clip, sfx->ButtonPress) << "the channel holds the newest sound";
     EXPECT_LT(sound.Time(), 0.02f);
-    EXPECT_EQ(Engine::Audio::PlayingVoiceCount(), 1) << "one sound at a time, nothing layered";
+    EXPECT_EQ(Engine::Audio::PlayingVoiceCount(), 2) << "the level-complete sound goes on";
+
+    engine.StepSeconds(0.02);
+    sfx->PlaySingleSFX(SoundType::ButtonPressed);
+    EXPECT_LT(sound.Time(), 0.01f) << "the same sound starts over";
+    EXPECT_EQ(Engine::Audio::PlayingVoiceCount(), 2) << "and is not layered on itself";
+
+    sfx->GetGameObject().SetActive(false);
+    EXPECT_EQ(Engine::Audio::PlayingVoiceCount(), 0) << "a disabled controller leaves nothing ringing";
+}
+
+namespace {
+
+// The next `seconds` of the mix, interleaved, as the device would receive them.
+std::vector<float> Mix(double seconds) {
+    const int channels = Engine::Audio::OutputChannels();
+    std::vector<float> out(static_cast<size_t>(seconds * Engine::Audio::OutputFrequency()) * static_cast<size_t>(channels));
+    Engine::Audio::Render(out);
+    return out;
+}
+
+float Rms(const std::vector<float>& samples, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];
+    return static_cast<float>(std::sqrt(sum / double(to - from)));
+}
+
+}  // namespace
+
+TEST(AudioController, ThePurchaseJingleIsHeardWholeUnderTheClicksOfTheSameTap) {
+    TestEngine engine;
+    PTK_SFXController* sfx = StartController(engine);
+    ASSERT_FALSE(Engine::Audio::HasDevice()) << "the test mixes by itself";
+    constexpr double Length = 1.0;  // the jingle lasts 0.8 s
+    auto alone = [&](SoundType type) {
+        sfx->PlaySingleSFX(type);
+        std::vector<float> mix = Mix(Length);
+        sfx->SFXAudioSource->Stop();
+        return mix;
+    };
+    const std::vector<float> jingle = alone(SoundType::VirtualItemPurchased);
+    const std::vector<float> click = alone(SoundType::ButtonPressed);
+
+    // What a purchase plays in one frame: the jingle, then the click of choosing, twice.
+    sfx->PlaySingleSFX(SoundType::VirtualItemPurchased);
+    sfx->PlaySingleSFX(SoundType::ButtonPressed);
+    sfx->PlaySingleSFX(SoundType::ButtonPressed);
+    const std::vector<float> tap = Mix(Length);
+
+    ASSERT_EQ(tap.size(), jingle.size());
+    const size_t perSecond = static_cast<size_t>(Engine::Audio::OutputFrequency() * Engine::Audio::OutputChannels());
+    ASSERT_GT(Rms(jingle, perSecond / 5, perSecond * 7 / 10), 0.01f) << "the jingle sounds after the click is over";
+    size_t worst = 0;
+    float worstError = 0;
+    for (size_t i = 0; i < tap.size(); ++i) {
+        const float expected = std::clamp(jingle[i] + click[i], -1.0f, 1.0f);
+        if (std::abs(tap[i] - expected) > worstError) {
+            worstError = std::abs(tap[i] - expected);
+            worst = i;
+        }
+    }
+    EXPECT_LT(worstError, 1e-4f) << "the mix is the jingle plus one click; worst at " << double(worst) / perSecond << " s";
 }
 
 TEST(AudioController, MusicTypesAndUnknownValuesReplayTheSoundChannelsCurrentClip) {

@@ -16,26 +16,35 @@ extern char** environ;
 
 GameRun::GameRun() : folder("e2e"), dataDir(folder.Path()) {}
 
-bool GameRun::Run(const std::vector<std::string>& extra) {
-    std::string tracePath = (dataDir / "trace.jsonl").string();
-    std::string outPath = (dataDir / "stdout.txt").string();
-    std::vector<std::string> args = {HS_GAME_BINARY, "--headless", "--data-dir", dataDir.string(), "--trace", tracePath};
-    args.insert(args.end(), extra.begin(), extra.end());
+int RunProgram(const std::vector<std::string>& args, const std::string& stdoutPath,
+               const std::filesystem::path& workingDir) {
+    std::vector<std::string> copy = args;
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.empty() ? "/dev/null" : stdoutPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, HS_GAME_BINARY, &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
+    if (rc != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool GameRun::Run(const std::vector<std::string>& extra) {
+    std::string tracePath = (dataDir / "trace.jsonl").string();
+    std::string outPath = (dataDir / "stdout.txt").string();
+    std::vector<std::string> args = {binary, "--headless", "--data-dir", dataDir.string(), "--trace", tracePath};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!std::filesystem::exists(binary)) return false;
+    exitCode = RunProgram(args, outPath, workingDir);
 
     std::ifstream out(outPath);
     std::stringstream ss;

@@ -9,8 +9,17 @@
 #include "engine/Content/Json.h"
 #include "engine/Testing/TempFolder.h"
 
+// Runs `args` (args[0] is the program, found on PATH when it has no slash) with standard output
+// into `stdoutPath` (discarded when empty) and standard error discarded, in `workingDir` (the
+// current folder when empty). The exit code, or -1 when it could not be started or did not exit.
+int RunProgram(const std::vector<std::string>& args, const std::string& stdoutPath = "",
+               const std::filesystem::path& workingDir = {});
+
 struct GameRun {
     Engine::TempFolder folder;
+    // The executable to run and the folder it runs in (the test's own when empty).
+    std::string binary = HS_GAME_BINARY;
+    std::filesystem::path workingDir;
     std::filesystem::path dataDir;
     std::string stdoutText;
     int exitCode = -1;

@@ -314,5 +314,12 @@ TEST_F(InterfaceTest, PanelActivationChangesAreTraced) {
     std::vector<std::string> all = beforeCover;
     all.insert(all.end(), {"GamePlay off", "MainMenu on"});
     EXPECT_EQ(panelLines(), all);
+
+    controller->StartGamePlay();
+    engine.StepSeconds(1.2);
+    controller->ReloadGamePlay();  // a faded restart hides and shows the same panel
+    engine.StepSeconds(1.2);
+    all.insert(all.end(), {"MainMenu off", "GamePlay on", "GamePlay off", "GamePlay on"});
+    EXPECT_EQ(panelLines(), all);
     Engine::Trace::Close();
 }

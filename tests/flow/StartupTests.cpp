@@ -5,6 +5,7 @@
 #include "FadeSystem/FadeSystem.h"
 #include "Portico/GameManager.h"
 #include "Portico/PTK_InterfaceController.h"
+#include "Portico/PTK_LoadingScreen.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/SaveData.h"
 #include "engine/Interface/Button.h"
@@ -15,6 +16,7 @@
 #include "engine/Testing/TestEngine.h"
 #include "engine/Time/Time.h"
 #include "tests/flow/FlowTestSupport.h"
+#include "tests/support/TraceFile.h"
 
 using Engine::GameObject;
 using FlowTest::FadeState;
@@ -47,8 +49,9 @@ int ErrorLines(const Engine::TestEngine& engine) {
 
 }  // namespace
 
-TEST(Startup, TheSplashFadesIntoTheLoadingScreenThreeSecondsAfterItsFirstFrameWhichBringsTheMainMenu) {
+TEST(Startup, TheSplashFadesStraightIntoGamePlayThreeSecondsAfterItsFirstFrameAndTheMenuShowsBeforeFourSeconds) {
     Engine::TestEngine engine;
+    TestSupport::TraceFile trace(engine);
     Engine::SceneManager::LoadScene("SplashScreen");
     ASSERT_TRUE(engine.StepUntil([] { return GameManager::Exists(); }, 1.0)) << "the splash starts the manager";
     const double firstFrame = Engine::Time::TimeSinceStart();
@@ -65,33 +68,56 @@ TEST(Startup, TheSplashFadesIntoTheLoadingScreenThreeSecondsAfterItsFirstFrameWh
     const double fadeStart = Engine::Time::TimeSinceStart();
     EXPECT_GE(fadeStart - firstFrame, 3.0 - 1e-6);
     EXPECT_LE(fadeStart - firstFrame, 3.0 + Frame + 1e-6);
-    EXPECT_EQ(FadeSystem::Instance()->SceneName, "LoadingScreen");
-    EXPECT_EQ(GameManager::Instance().NextSceneToLoad, HalvaneInteractive::Portico::Scenes::GamePlay);
+    EXPECT_EQ(FadeSystem::Instance()->SceneName, "GamePlay");
 
     while (Engine::SceneManager::ActiveSceneName() == "SplashScreen" &&
            Engine::Time::TimeSinceStart() - fadeStart < 2.0) {
         EXPECT_EQ(FadeState(), "FadingOut") << "the splash stays until the screen is covered";
         engine.StepFrames(1);
     }
-    ASSERT_EQ(Engine::SceneManager::ActiveSceneName(), "LoadingScreen");
+    ASSERT_EQ(Engine::SceneManager::ActiveSceneName(), "GamePlay");
     EXPECT_NEAR(Engine::Time::TimeSinceStart() - fadeStart, ShippedFade, Frame + 1e-6);
     EXPECT_GT(CoverAlpha(), 0.95f) << "the scene changed behind a covered screen";
+    EXPECT_LT(Engine::Time::TimeSinceStart(), 4.0) << "the play scene comes before four seconds of game time";
+    EXPECT_EQ(trace.Events("loading").size(), 0u) << "no detour through the loading scene";
 
-    // The loading screen loads the play scene behind its bar and switches behind the fade.
-    ASSERT_TRUE(engine.StepUntil([] { return Engine::SceneManager::ActiveSceneName() == "GamePlay"; }, 10.0));
-    EXPECT_GT(CoverAlpha(), 0.9f) << "the play scene appears behind a covered screen";
-    EXPECT_EQ(PTK_SFXController::Instance(), sfx) << "the first audio controller stays, the scene's copy goes";
-    EXPECT_EQ(FlowTest::CountRootsNamed("AudioController"), 1);
     PTK_InterfaceController* ui = PTK_InterfaceController::Instance();
     ASSERT_NE(ui, nullptr);
     EXPECT_TRUE(ui->MainMenu->ActiveSelf());
     EXPECT_FALSE(ui->PlayerSelection->ActiveSelf());
     EXPECT_FALSE(ui->GamePlay->ActiveSelf());
+    EXPECT_EQ(PTK_SFXController::Instance(), sfx) << "the first audio controller stays, the scene's copy goes";
+    EXPECT_EQ(FlowTest::CountRootsNamed("AudioController"), 1);
+    for (const Engine::Json& ad : trace.Events("ad"))
+        EXPECT_NE(ad.value("call", ""), "ShowAds") << "the run's first menu asks for no full-screen ad: " << ad.dump();
     engine.StepSeconds(2.0);
     EXPECT_EQ(FadeState(), "Clear");
     EXPECT_FALSE(Cover()->ActiveSelf()) << "a clear overlay takes no touches";
-    EXPECT_NE(sfx->BGAudioSource->clip, sfx->GamePlayMusic) << "the menu is not given the gameplay music";
-    EXPECT_EQ(ErrorLines(engine), 0) << "the three scenes and the overlay load cleanly";
+    EXPECT_EQ(sfx->BGAudioSource->clip, sfx->MenusMusic) << "the menu music follows the splash sound";
+    EXPECT_TRUE(sfx->BGAudioSource->IsPlaying());
+    EXPECT_EQ(ErrorLines(engine), 0) << "the two scenes and the overlay load cleanly";
+}
+
+TEST(Startup, TheShippedLoadingSceneOpenedOnItsOwnLoadsTheNextSceneBehindItsBarWithItsOwnDefaults) {
+    Engine::TestEngine engine;
+    GameManager::Instance().NextSceneToLoad = HalvaneInteractive::Portico::Scenes::GamePlay;
+    Engine::SceneManager::LoadScene("LoadingScreen");
+    engine.StepFrames(1);
+    GameObject* holder = GameObject::Find("LoadingScreen");
+    ASSERT_NE(holder, nullptr);
+    PTK_LoadingScreen* loading = holder->GetComponent<PTK_LoadingScreen>();
+    ASSERT_NE(loading, nullptr);
+    const PTK_LoadingScreen defaults;
+    EXPECT_EQ(loading->ActivationDelay, defaults.ActivationDelay);
+    EXPECT_EQ(loading->SwitchToGamePlayMusic, defaults.SwitchToGamePlayMusic);
+    EXPECT_TRUE(engine.StepUntil([&] { return loading->LoadingBar->ActiveSelf(); }, 0.1)) << "the bar shows";
+    ASSERT_TRUE(engine.StepUntil([&] { return loading->LevelLoadComplete; }, 10.0));
+    EXPECT_GE(loading->Fill(), PTK_LoadingScreen::SwitchFill) << "the switch begins with a full bar";
+    ASSERT_TRUE(engine.StepUntil([] { return Engine::SceneManager::ActiveSceneName() == "GamePlay"; }, 10.0));
+    PTK_InterfaceController* ui = PTK_InterfaceController::Instance();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(ui->MainMenu->ActiveSelf());
+    EXPECT_EQ(ErrorLines(engine), 0);
 }
 
 TEST(Startup, TheShippedOverlayCoversTheScreenAndFadesWhileTheGameIsPaused) {

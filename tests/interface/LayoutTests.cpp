@@ -109,6 +109,7 @@ struct ScaleCase {
     int screenWidth, screenHeight;
     float match;
     float expectedScale;
+    CanvasMatchMode mode = CanvasMatchMode::MatchWidthOrHeight;
 };
 std::ostream& operator<<(std::ostream& os, const ScaleCase& c) { return os << c.name; }
 class CanvasScaling : public ::testing::TestWithParam<ScaleCase> {};
@@ -122,6 +123,7 @@ TEST_P(CanvasScaling, ScalesTheReferenceResolutionToTheScreen) {
     auto* canvas = go->AddComponent<Canvas>();
     canvas->SetReferenceResolution({1920, 1080});
     canvas->SetMatchWidthOrHeight(c.match);
+    canvas->SetScreenMatchMode(c.mode);
 
     EXPECT_NEAR(canvas->ScaleFactor(), c.expectedScale, 1e-4f);
     EXPECT_NEAR(canvas->Size().x, static_cast<float>(c.screenWidth) / c.expectedScale, 1e-2f);
@@ -142,5 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CanvasScaling,
                                            ScaleCase{"WiderScreenMatchingWidth", 2560, 1080, 0, 2560.0f / 1920.0f},
                                            ScaleCase{"WiderScreenMatchingHeight", 2560, 1080, 1, 1.0f},
                                            ScaleCase{"WiderScreenHalfway", 2560, 1080, 0.5f, 1.1547005f},
-                                           ScaleCase{"PortraitScreenMatchingWidth", 1080, 1920, 0, 0.5625f}),
+                                           ScaleCase{"PortraitScreenMatchingWidth", 1080, 1920, 0, 0.5625f},
+                                           // Expand keeps the whole reference rectangle on screen.
+                                           ScaleCase{"WiderScreenExpanding", 2560, 1080, 0.5f, 1.0f, CanvasMatchMode::Expand},
+                                           ScaleCase{"PortraitScreenExpanding", 1080, 1920, 1, 0.5625f, CanvasMatchMode::Expand},
+                                           ScaleCase{"SquarerScreenExpanding", 1440, 1080, 0.5f, 0.75f, CanvasMatchMode::Expand}),
                          [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });

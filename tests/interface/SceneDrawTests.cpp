@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/Content/ContentLoader.h"
@@ -9,6 +11,7 @@
 #include "engine/Graphics/MeshFilter.h"
 #include "engine/Graphics/MeshRenderer.h"
 #include "engine/Graphics/RenderSettings.h"
+#include "engine/Graphics/Screen.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Renderer.h"
 #include "engine/Resources/Resources.h"
@@ -188,3 +191,36 @@ TEST(SceneDrawTest, AHeadlessRunDrawsNothingSoAScreenshotRequestStaysPending) {
     EXPECT_TRUE(Graphics::LastScreenshot().empty());
     EXPECT_EQ(Graphics::RenderedFrames(), 0);
 }
+
+namespace {
+struct UprightCase {
+    const char* name;
+    int width, height;
+    float minimumAspect;
+    float expectedX;  // where a point on the edge of a 16:9 view lands, as a share of the width
+};
+class UprightScreen : public ::testing::TestWithParam<UprightCase> {};
+}  // namespace
+
+TEST_P(UprightScreen, AMinimumAspectKeepsWhatTheCameraSeesAcross) {
+    const UprightCase& c = GetParam();
+    TestEngine engine;
+    Screen::SetVirtualSize(c.width, c.height);
+    GameObject* go = GameObject::Create("Camera");
+    auto* camera = go->AddComponent<Camera>();
+    camera->SetFieldOfView(60);
+    camera->SetMinimumAspect(c.minimumAspect);
+    // Ten units ahead, on the right edge of what a 16:9 screen shows.
+    const float edge = 10.0f * std::tan(30.0f * Mathf::Deg2Rad) * (16.0f / 9.0f);
+    const Vector3 p = camera->WorldToScreenPoint({edge, 0, 10});
+    EXPECT_NEAR(p.x / static_cast<float>(c.width), c.expectedX, 1e-3f);
+    EXPECT_NEAR(p.y / static_cast<float>(c.height), 0.5f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UprightScreen,
+    ::testing::Values(UprightCase{"WideScreenKeepsItsFieldOfView", 1920, 1080, 16.0f / 9.0f, 1.0f},
+                      UprightCase{"UprightScreenSeesAsFarAcross", 1080, 1920, 16.0f / 9.0f, 1.0f},
+                      // Without it the vertical field of view stays, and the edge is far off screen.
+                      UprightCase{"UprightScreenWithoutIt", 1080, 1920, 0, 0.5f + 0.5f * (16.0f / 9.0f) * (16.0f / 9.0f)}),
+    [](const auto& info) { return std::string(info.param.name); });

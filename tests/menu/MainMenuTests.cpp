@@ -175,6 +175,20 @@ TEST(MainMenu, ShowingTheMenuClosesTheScreensItsButtonsOpenAndQuitEndsTheApplica
     EXPECT_TRUE(Engine::Application::QuitRequested());
 }
 
+TEST(MainMenu, EachOpeningOfTheSettingsAndExitScreensIsTracedOnceInOrder) {
+    MenuWorld world;
+    PTK_MainMenu& menu = world.Menu();
+    menu.OpenSettingsScreen();
+    menu.OpenSettingsScreen();  // already open: no second opening
+    menu.CloseSettingsScreen();
+    menu.OpenExitScreen();
+    menu.CloseExitScreen();
+    menu.OpenSettingsScreen();
+    std::vector<std::string> names;
+    for (const Engine::Json& d : world.Events("dialog")) names.push_back(d.value("name", ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"Settings", "Exit", "Settings"}));
+}
+
 TEST(MainMenu, PlayAndCharactersSwitchToTheirPanels) {
     MenuWorld world;
     world.Menu().PlayerSelection();

@@ -97,37 +97,62 @@ struct LevelCase {
 
 class LevelBasedCharacter : public ::testing::TestWithParam<LevelCase> {};
 
-TEST_P(LevelBasedCharacter, TheLevelUnlocksTheDisplayButTheBadgeAndTheGridTapFollowTheSavedFlag) {
+TEST_P(LevelBasedCharacter, TheLevelReachedDecidesTheDisplayTheBadgeAndTheGridTapWithoutWritingAFlag) {
     const LevelCase c = GetParam();
     MenuWorld world;
-    world.SetProgress(c.level, 0, {true, false, false});
+    world.SetProgress(1, 0, {true, false, false});
     world.OpenSelection();
+    EXPECT_TRUE(world.Badge(Brick).ActiveSelf()) << "locked below level 5";
+    world.CloseSelection();
+
+    world.Save().Level = c.level;
+    world.OpenSelection();
+    EXPECT_EQ(world.Badge(Brick).ActiveSelf(), !c.unlocked) << "the badge follows the level at every opening";
     world.Selection().ChoosePlayer->SetActive(true);  // as the grid button's tap shows it
     world.Selection().ChangePlayer(Brick);
 
-    EXPECT_EQ(world.ChooseShown(), c.unlocked);
     EXPECT_EQ(world.InfoShown(), !c.unlocked);
     if (!c.unlocked) {
         EXPECT_EQ(world.Selection().PlayerInfoText->GetText(), "Reach level 5");
     }
     EXPECT_FALSE(world.BuyShown());
-    EXPECT_TRUE(world.Badge(Brick).ActiveSelf());
-    EXPECT_EQ(world.Gm().CurrentPlayer, Ash);
+    EXPECT_FALSE(world.ChooseShown()) << "chosen by the tap, or locked";
+    EXPECT_EQ(world.Gm().CurrentPlayer, c.unlocked ? Brick : Ash);
+    EXPECT_EQ(world.Badge(Brick).ActiveSelf(), !c.unlocked);
+    EXPECT_EQ(MenuWorld::SavedFlags(), (std::vector<bool>{true, false, false})) << "only purchases set flags";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelBasedCharacter, ::testing::Values(LevelCase{4, false}, LevelCase{5, true}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
-TEST(PlayerSelection, WithLockPlayersOffNothingIsLockedButAGridTapStillSelectsOnlyFlaggedCharacters) {
-    MenuWorld world([] { PTKSettings::Instance().LockPlayers = false; });
+TEST(PlayerSelection, AfterAProgressResetABoughtCharacterIsLockedAgainInTheGridAndOnTheStage) {
+    MenuWorld world;
     world.SetProgress(1, 0, {true, false, true});
     world.OpenSelection();
+    EXPECT_FALSE(world.Badge(Coil).ActiveSelf());
+    world.CloseSelection();
+
+    world.Menu().ResetGame();
+    world.OpenSelection();
+    EXPECT_TRUE(world.Badge(Coil).ActiveSelf());
+    world.Selection().ChangePlayer(Coil);
+    EXPECT_TRUE(world.BuyShown()) << "the stage offers it for coins again";
+    EXPECT_TRUE(world.Badge(Coil).ActiveSelf());
+    EXPECT_EQ(world.Gm().CurrentPlayer, Ash);
+}
+
+TEST(PlayerSelection, WithLockPlayersOffNothingIsLockedAndAGridTapChoosesAnyCharacter) {
+    MenuWorld world([] { PTKSettings::Instance().LockPlayers = false; });
+    world.SetProgress(1, 0, {true, false, false});
+    world.OpenSelection();
+    for (int i : {Ash, Brick, Coil}) EXPECT_FALSE(world.Badge(i).ActiveSelf()) << i;
     world.Selection().ChangePlayer(Brick);
     EXPECT_FALSE(world.BuyShown());
     EXPECT_FALSE(world.InfoShown());
-    EXPECT_EQ(world.Gm().CurrentPlayer, Ash);
+    EXPECT_EQ(world.Gm().CurrentPlayer, Brick);
     world.Selection().ChangePlayer(Coil);
     EXPECT_EQ(world.Gm().CurrentPlayer, Coil);
+    EXPECT_EQ(MenuWorld::SavedFlags(), (std::vector<bool>{true, false, false}));
 }
 
 TEST(PlayerSelection, AGridButtonTapDisplaysItsCharacterAndTheHighlightFrameFollowsTheDisplay) {

@@ -1,0 +1,35 @@
+#pragma once
+// Opens one screen of the game for a picture or a layout check, the way a player gets there:
+// it waits for the main menu, then switches panels, presses the screen's button or ends a run
+// (won or lost), and once the screen has settled (fades and outcome delays over) it is Ready()
+// and writes the trace event "screen" (name). The screens, in contact-sheet order:
+//   MainMenu, Settings, Exit, Store, PlayerSelection, GamePlay (the HUD of a run), Pause,
+//   LeaveHeist (the exit question over the pause dialog), Win, Loss.
+#include <string>
+#include <vector>
+
+#include "engine/Routines/Routine.h"
+#include "engine/Scene/GameObject.h"
+
+class ScreenOpener : public Engine::Component {
+public:
+    static const std::vector<std::string>& ScreenNames();
+    // A persistent object with an opener for `screen`; null (an error line) for an unknown name.
+    static ScreenOpener* Spawn(const std::string& screen);
+
+    // True once the screen shows and has settled.
+    bool Ready() const { return ready; }
+    // The panel or dialog that the screen shows on top (null before Ready()).
+    Engine::GameObject* Root() const { return root.Get(); }
+    const std::string& Screen() const { return screen; }
+
+    void Start() override;
+    bool WantsUpdate() const override { return false; }
+
+private:
+    Engine::Routine Open();
+
+    std::string screen;
+    Engine::Handle<Engine::GameObject> root;
+    bool ready = false;
+};
