@@ -1,5 +1,7 @@
 #include "Portico/PTKSettings.h"
 
+#include <algorithm>
+
 #include "Portico/PorticoStartup.h"
 #include "engine/Content/RecordAsset.h"
 #include "engine/Core/Log.h"
@@ -63,6 +65,9 @@ bool PTKSettings::GetLockLevels() { return Instance().LockLevels; }
 bool PTKSettings::GetLockPlayers() { return Instance().LockPlayers; }
 int PTKSettings::GetTotalPlayers() { return Instance().TotalPlayers; }
 void PTKSettings::SetTotalPlayers(int count) { Instance().TotalPlayers = count; }
+std::uint64_t PTKSettings::GetMaxSaveFileBytes() {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(Instance().MaxSaveFileBytes, 0));
+}
 const std::string& PTKSettings::GetFacebookURL() { return Instance().SocialMedia_Facebook; }
 const std::string& PTKSettings::GetInstagramURL() { return Instance().SocialMedia_Instagram; }
 const std::string& PTKSettings::GetYoutubeURL() { return Instance().SocialMedia_Youtube; }
@@ -263,7 +268,8 @@ void PTKSettings::DescribeFields(Engine::FieldList<PTKSettings>& f) {
         .Field("PlayableLevels", &PTKSettings::PlayableLevels)
         .Field("LockPlayers", &PTKSettings::LockPlayers)
         .Field("TotalPlayers", &PTKSettings::TotalPlayers)
-        .Field("AdPlacement", &PTKSettings::AdPlacement);
+        .Field("AdPlacement", &PTKSettings::AdPlacement)
+        .Field("MaxSaveFileBytes", &PTKSettings::MaxSaveFileBytes);
 }
 
 }  // namespace HalvaneInteractive::Portico

@@ -10,6 +10,7 @@
 //
 // Every operation but SetRateUsURLs and the validators is static and works on Instance().
 // Main thread only.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,9 @@ public:
     bool LockPlayers = true;
     int TotalPlayers = 3;
     std::vector<Shared::AdPlacements> AdPlacement;
+    // A save file larger than this is not read (a real one is a few hundred bytes; reading a
+    // huge one would stall the start-up and take its size in memory several times over).
+    std::int64_t MaxSaveFileBytes = 4 * 1024 * 1024;
 
     // The loaded record (cached; loaded or created on first use, dropped at engine teardown).
     static PTKSettings& Instance();
@@ -110,6 +114,8 @@ public:
     static bool GetLockPlayers();
     // TotalPlayers.
     static int GetTotalPlayers();
+    // MaxSaveFileBytes, never below 0.
+    static std::uint64_t GetMaxSaveFileBytes();
     // TotalPlayers := count.
     static void SetTotalPlayers(int count);
     // The rating link of Platform; "UPD RateUs" on UDP; nothing for a value outside the members.

@@ -239,12 +239,15 @@ void PTK_GamePlay::SwitchToGamePlayMusic() {
 void PTK_GamePlay::InstantiateSpawner() {
     if (Engine::GameObject* stale = SpawnerInst.Get()) Engine::Destroy(stale);
     SpawnerInst.Reset();
-    if (!LevelSpawner) {
-        SharedUtils::ShowError_PTK("PTK_GamePlay: no level spawner template (LevelSpawner) assigned");
-        return;
-    }
-    SpawnerInst = Engine::Instantiate(*LevelSpawner, Engine::Vector3::Zero(), Engine::Quaternion::Identity(),
-                                      &GetTransform());
+    if (LevelSpawner)
+        SpawnerInst = Engine::Instantiate(*LevelSpawner, Engine::Vector3::Zero(), Engine::Quaternion::Identity(),
+                                          &GetTransform());
+    if (SpawnerInst.Get()) return;
+    const std::string error = LevelSpawner ? "PTK_GamePlay: the level spawner template could not be built"
+                                           : "PTK_GamePlay: no level spawner template (LevelSpawner) assigned";
+    SharedUtils::ShowError_PTK(error);
+    // A run without a level can never be won or lost: an unattended run stops on this.
+    Engine::Trace::Write("level_failed", {{"error", error}});
 }
 
 void PTK_GamePlay::UpdateScore() {

@@ -29,6 +29,16 @@ std::int32_t Saturate(std::int64_t value) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+// Saved values are the player's to edit: the level may already be at the top of the range.
+std::int32_t Next(std::int32_t value) { return Saturate(static_cast<std::int64_t>(value) + 1); }
+
+// A reward pays coins; whatever the level (a hand-edited save may hold a negative one) or the
+// authored amount says, it never takes coins away.
+std::int32_t Reward(std::int64_t amount) { return Saturate(std::max<std::int64_t>(amount, 0)); }
+
+// A rating period below 1 (only a hand edit stores one) never comes round.
+bool RatingDue(int playCount, int period) { return period > 0 && playCount % period == period - 1; }
+
 // A period of 0 is met only by the first event (counter 0), never by a division by zero.
 bool PeriodReached(std::int32_t counter, std::int32_t period) {
     return period == 0 ? counter == 0 : counter % period == 0;
@@ -64,7 +74,7 @@ void PTK_GamePlay::GameWin() {
     SetPlayerControl(false);
 
     if (EnableSublevelSystem) {
-        int next = currentSublevel + 1;
+        int next = Next(currentSublevel);
         if (next > TotalSubLevels) {
             // The stored sub-level is already at (or past) the last one: a run left during the
             // win delay of a level's last sub-level, or fewer sub-levels than the save was made
@@ -92,9 +102,9 @@ void PTK_GamePlay::RunRatingLogic() {
     const int playCount = gm.PlayCount;
     const int savedPeriod = SaveData::Instance ? SaveData::Instance->RateCounter : 0;
     if (savedPeriod != 0) {
-        if (playCount % savedPeriod == savedPeriod - 1) AskForReview();
+        if (RatingDue(playCount, savedPeriod)) AskForReview();
     } else if (firstReviewAsked) {
-        if (RateCounter != 0 && playCount % RateCounter == RateCounter - 1) AskForReview();
+        if (RatingDue(playCount, RateCounter)) AskForReview();
     } else if (playCount == FirstRateDisplayInterval - 1) {
         AskForReview();
         firstReviewAsked = true;
@@ -109,7 +119,7 @@ Engine::Routine PTK_GamePlay::GameWinLogic() {
     if (IsSublevelCompleted()) {
         if (Engine::GameObject* title = SubLevelWinTitleObject.Get()) title->SetActive(true);
     } else {
-        if (SaveData::Instance) SaveData::Instance->Level += 1;
+        if (SaveData::Instance) SaveData::Instance->Level = Next(SaveData::Instance->Level);
         if (Engine::GameObject* title = GameWinTitleObject.Get()) title->SetActive(true);
     }
     if (EnableRewardSystem) CalculateRewards(true);
@@ -157,15 +167,15 @@ void PTK_GamePlay::CalculateRewards(bool win) {
     if (win) {
         switch (GameReward.MultiplierCondition) {
             case RewardMultipliers::Level:
-                rewardAmount = Saturate(static_cast<std::int64_t>(GameReward.BaseAmount) * currentLevel);
+                rewardAmount = Reward(static_cast<std::int64_t>(GameReward.BaseAmount) * currentLevel);
                 break;
             case RewardMultipliers::Score:
-                rewardAmount = Saturate(static_cast<std::int64_t>(GameReward.BaseAmount) * gm.Score);
+                rewardAmount = Reward(static_cast<std::int64_t>(GameReward.BaseAmount) * gm.Score);
                 break;
             default: break;
         }
     } else {
-        rewardAmount = GameReward.BaseAmount;
+        rewardAmount = Reward(GameReward.BaseAmount);
     }
     if (SaveData* save = SaveData::Instance.get()) {
         const int before = save->Coins;

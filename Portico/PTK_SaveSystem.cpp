@@ -3,6 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include "Portico/PTKSettings.h"
+#include "engine/Core/Runtime.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Crypto/Sha256.h"
 #include "engine/Diagnostics/Trace.h"
@@ -16,6 +19,19 @@ namespace {
 
 constexpr const char* TamperWarning = "Save file modification detected, Resetting your progress !";
 
+// Set while the file on disk holds progress this run could not read: every save is then held
+// back, so a read failure never turns into a lost save.
+struct SaveState {
+    bool keepFile = false;
+};
+
+SaveState& State() {
+    static SaveState s;
+    return s;
+}
+
+void ResetOnTeardown() { State() = SaveState(); }
+
 bool HasInstance(const char* operation) {
     if (SaveData::Instance) return true;
     Engine::Log::Error("PTK_SaveSystem::", operation, " called before SaveData::Instance exists");
@@ -25,6 +41,7 @@ bool HasInstance(const char* operation) {
 // SaveProgress, telling whether the file reached the disk.
 bool StoreProgress() {
     if (!HasInstance("SaveProgress")) return false;
+    if (State().keepFile) return false;
     SaveData::Instance->hashOfSaveData = PTK_SaveSystem::HashGenerator(PTK_SaveSystem::SaveObjectJSON());
     std::string path = PTK_SaveSystem::GetSavePath();
     if (!Engine::Storage::WriteText(path, Engine::ToJsonText(*SaveData::Instance, PTK_SaveSystem::JsonIndent)))
@@ -33,11 +50,10 @@ bool StoreProgress() {
     return true;
 }
 
-// Reads the file into the live record; true when it verifies against its own digest.
-bool ReadAndVerify(const std::string& path) {
-    std::optional<std::string> text = Engine::Storage::ReadText(path);
-    if (!text) return false;  // Storage has logged why
-    Engine::Json j = Engine::Json::parse(*text, nullptr, false);
+// Fills the live record from text that was read from the file; true when it verifies against
+// its own digest.
+bool LoadAndVerify(const std::string& path, const std::string& text) {
+    Engine::Json j = Engine::Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         Engine::Log::Warning(path, ": the save file is not valid JSON");
         return false;
@@ -52,7 +68,24 @@ bool ReadAndVerify(const std::string& path) {
     return PTK_SaveSystem::HashGenerator(PTK_SaveSystem::SaveObjectJSON()) == SaveData::Instance->hashOfSaveData;
 }
 
+// A file that is there but could not be read is no evidence of tampering: it may hold real
+// progress behind a permission, a full descriptor table or a failing disk. It stays as it is,
+// and this run plays on new progress that is never written over it.
+void KeepUnreadableFile(const std::string& path, const Engine::Storage::ReadResult& read) {
+    State().keepFile = true;
+    SaveData::Instance = std::make_unique<SaveData>();
+    Engine::Log::Error("The save file ", read.error, ". It is left untouched; this run plays on new progress ",
+                       "that will not be saved.");
+    const char* reason = read.status == Engine::Storage::ReadStatus::NotAFile  ? "not_a_file"
+                         : read.status == Engine::Storage::ReadStatus::TooLarge ? "too_large"
+                                                                                 : "unreadable";
+    Engine::Trace::Write("save_unreadable", {{"path", path}, {"reason", reason}});
+}
+
 }  // namespace
+
+HS_REGISTER_SUBSYSTEM(PTK_SaveSystem, 100, nullptr, &ResetOnTeardown);
+
 
 std::string PTK_SaveSystem::GetSavePath() {
     return (Engine::Application::PersistentDataPath() / SaveFileName).string();
@@ -74,23 +107,39 @@ void PTK_SaveSystem::SaveProgress() { StoreProgress(); }
 void PTK_SaveSystem::LoadProgress() {
     if (!SaveData::Instance) SaveData::Instance = std::make_unique<SaveData>();
     std::string path = GetSavePath();
-    if (!Engine::Storage::Exists(path)) {
-        // Storage has logged a failed write; claiming the file was created would hide it.
-        if (StoreProgress()) Shared::SharedUtils::ShowMessage_PTK("Game save file successfully created at: " + path);
-        return;
+    State().keepFile = false;
+    // A write cut short (a kill, a power cut) leaves its temporary file; the save itself is
+    // whole either way, so the leftover is only clutter.
+    Engine::Storage::RemoveTemporaryFiles(path);
+    Engine::Storage::ReadResult read = Engine::Storage::ReadFile(path, PTKSettings::GetMaxSaveFileBytes());
+    switch (read.status) {
+        case Engine::Storage::ReadStatus::Missing:
+            // Storage has logged a failed write; claiming the file was created would hide it.
+            if (StoreProgress()) Shared::SharedUtils::ShowMessage_PTK("Game save file successfully created at: " + path);
+            return;
+        case Engine::Storage::ReadStatus::Ok:
+            if (!LoadAndVerify(path, read.data)) {
+                SaveData::Instance = std::make_unique<SaveData>();
+                DeleteProgress();
+                SaveProgress();
+                // Always written: a player whose progress vanished must be able to find out why.
+                Engine::Log::Warning(TamperWarning);
+            }
+            Shared::SharedUtils::ShowMessage_PTK("Game save file successfully loaded from: " + path);
+            return;
+        default:
+            KeepUnreadableFile(path, read);
+            return;
     }
-    if (!ReadAndVerify(path)) {
-        SaveData::Instance = std::make_unique<SaveData>();
-        DeleteProgress();
-        SaveProgress();
-        // Always written: a player whose progress vanished must be able to find out why.
-        Engine::Log::Warning(TamperWarning);
-    }
-    Shared::SharedUtils::ShowMessage_PTK("Game save file successfully loaded from: " + path);
 }
 
 void PTK_SaveSystem::DeleteProgress() {
     std::string path = GetSavePath();
+    if (State().keepFile) {
+        // Progress that was never read is not the player's to throw away unseen.
+        Engine::Log::Warning("The unreadable save file ", path, " is kept; only progress that was loaded is deleted");
+        return;
+    }
     if (Engine::Storage::Exists(path)) Engine::Storage::Delete(path);
 }
 

@@ -6,7 +6,13 @@
 // "Save file modification detected, Resetting your progress !". Volumes and the rating counter
 // are outside the digest and may change freely.
 //
-// Writes replace the file atomically: a crash during a save leaves the previous file.
+// Only content that was read is judged. A save that is there but cannot be read (permissions,
+// an I/O error, a folder in its place, over PTKSettings' MaxSaveFileBytes) is kept untouched:
+// the run plays on new progress, says so in the log and the trace ("save_unreadable"), and
+// neither saves nor deletes until a later LoadProgress reads the file.
+//
+// Writes replace the file atomically: a crash during a save leaves the previous file. A save
+// that is a symbolic link is followed: the file it points to is replaced, beside itself.
 // All operations are static, synchronous and main-thread only.
 #include <string>
 #include <string_view>
@@ -33,13 +39,15 @@ public:
     static std::string HashGenerator(std::string_view saveContent);
     // Stores the digest of the current progress in SaveData::Instance and writes the whole
     // record to the file. Requires SaveData::Instance. A failed write is logged and leaves the
-    // previous file.
+    // previous file; nothing is written while an unreadable file is kept.
     static void SaveProgress();
     // Fills SaveData::Instance from the file and verifies its digest; creates the file when it
-    // is missing; resets progress (new file, warning) when the digest does not match or the file
-    // does not read. Creates SaveData::Instance when absent, so it always ends with a record.
+    // is missing; resets progress (new file, warning) when the digest does not match or the text
+    // is no save; keeps a file it cannot read (see above). Removes temporary files that
+    // interrupted saves left. Creates SaveData::Instance when absent, so it always ends with a
+    // record.
     static void LoadProgress();
-    // Deletes the file if it exists.
+    // Deletes the file if it exists, unless it is an unreadable file being kept.
     static void DeleteProgress();
 };
 

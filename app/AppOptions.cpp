@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -14,6 +15,8 @@ template <class T> bool ParseNumber(std::string_view s, T& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A duration that a run can reach: "nan", "inf" and values up to 0 would never end one.
+bool ParseDuration(std::string_view s, double& out) { return ParseNumber(s, out) && std::isfinite(out) && out > 0; }
 std::string ScreenList() {
     std::string list;
     for (const std::string& name : ScreenOpener::ScreenNames()) list += (list.empty() ? "" : ", ") + name;
@@ -25,7 +28,7 @@ std::string AppUsage() {
     return "usage: shadow-heist [options]\n"
            "  --headless              no window, no drawing (the rest behaves the same)\n"
            "  --data-dir DIR          persistent data folder (default: the per-user data folder)\n"
-           "  --seconds S             run for S seconds of game-loop time, then quit\n"
+           "  --seconds S             run for S (> 0) seconds of game-loop time, then quit\n"
            "  --frames N              run N frames, then quit\n"
            "  --fixed-dt DT           virtual clock: every frame lasts DT seconds (headless default 1/60)\n"
            "  --seed N                seed of the shared random generator\n"
@@ -35,6 +38,8 @@ std::string AppUsage() {
            "  --autoplay[=reckless]   a bot plays: patient by default, reckless walks straight on\n"
            "  --levels N              with --autoplay: quit after N finished runs\n"
            "  --choose N              with --autoplay: pick character N first\n"
+           "  --run-limit S           with --autoplay: give up (exit 1) when a run lasts S seconds of game\n"
+           "                          time (default 600)\n"
            "  --scene NAME            first scene to load (default SplashScreen)\n"
            "  --show SCREEN           open SCREEN and end the run once it has settled (with --screenshot:\n"
            "                          its picture); SCREEN is one of " + ScreenList() + "\n"
@@ -45,6 +50,7 @@ std::string AppUsage() {
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
+    bool levelsGiven = false, chooseGiven = false, runLimitGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string_view& v) {
@@ -62,11 +68,12 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             o.headless = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
+            if (v.empty()) return error = "--data-dir needs a folder", false;
             o.dataDir = v;
         } else if (a == "--seconds") {
             double s;
             if (!value(v)) return false;
-            if (!ParseNumber(v, s) || s < 0) return error = "--seconds needs a non-negative number", false;
+            if (!ParseDuration(v, s)) return error = "--seconds needs a positive number", false;
             o.seconds = s;
         } else if (a == "--frames") {
             long n;
@@ -76,7 +83,7 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--fixed-dt") {
             float dt;
             if (!value(v)) return false;
-            if (!ParseNumber(v, dt) || dt <= 0 || dt > 1) return error = "--fixed-dt needs a step in (0, 1]", false;
+            if (!ParseNumber(v, dt) || !(dt > 0 && dt <= 1)) return error = "--fixed-dt needs a step in (0, 1]", false;
             o.fixedDt = dt;
         } else if (a == "--seed") {
             if (!value(v)) return false;
@@ -98,9 +105,15 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--levels") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.levels) || o.levels < 1) return error = "--levels needs a positive integer", false;
+            levelsGiven = true;
         } else if (a == "--choose") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.choose) || o.choose < 0) return error = "--choose needs a character index", false;
+            chooseGiven = true;
+        } else if (a == "--run-limit") {
+            if (!value(v)) return false;
+            if (!ParseDuration(v, o.runLimit)) return error = "--run-limit needs a positive number of seconds", false;
+            runLimitGiven = true;
         } else if (a == "--show") {
             if (!value(v)) return false;
             const auto& names = ScreenOpener::ScreenNames();
@@ -115,6 +128,12 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             return false;
         }
     }
+    // Options that only the bot reads would be silently ignored without it.
+    if (o.autoplay.empty()) {
+        for (auto [given, name] : {std::pair{levelsGiven, "--levels"}, {chooseGiven, "--choose"}, {runLimitGiven, "--run-limit"}})
+            if (given) return error = std::string(name) + " needs --autoplay", false;
+    }
+    if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs a window (headless runs draw nothing)", false;
     if (o.headless && o.fixedDt == 0) o.fixedDt = 1.0f / 60.0f;
     return true;
 }

@@ -16,6 +16,7 @@ struct AppOptions {
     std::string autoplay;              // "" off, "patient" or "reckless"
     int levels = 0;                    // with autoplay: quit after this many finished runs
     int choose = -1;                   // with autoplay: character to pick first
+    double runLimit = 600;             // with autoplay: game seconds a run may last before the bot gives up
     std::string scene = "SplashScreen";
     std::string show;                  // a screen to open; the run ends once it has settled
     bool help = false;

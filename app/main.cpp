@@ -1,5 +1,6 @@
 // shadow-heist: the game's executable.
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "AppOptions.h"
@@ -11,7 +12,6 @@
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Graphics/Graphics.h"
 #include "engine/Platform/Application.h"
-#include "engine/Resources/Resources.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Time/Time.h"
 
@@ -24,13 +24,21 @@ bool TimeIsUp(const AppOptions& o, long frame) {
     if (o.seconds) return Engine::Time::RealtimeSinceStartup() >= *o.seconds;
     return false;
 }
+
+void Fail(const std::string& message) { std::fprintf(stderr, "shadow-heist: %s\n", message.c_str()); }
+
+// Events after which an unattended run (headless or the bot) can never get anywhere: nobody is
+// there to see the error, so the run ends with it. A window run shows it and stays usable.
+bool EndsUnattendedRun(const std::string& event) {
+    return event == "scene_failed" || event == "level_failed" || event == "bot_gave_up";
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     AppOptions options;
     std::string error;
     if (!ParseAppOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "shadow-heist: %s\n", error.c_str());
+        Fail(error);
         return 2;
     }
     if (options.help) {
@@ -62,29 +70,44 @@ int main(int argc, char** argv) {
         bot.reckless = options.autoplay == "reckless";
         bot.levels = options.levels;
         bot.choose = options.choose;
+        bot.runLimit = options.runLimit;
         AutoplayBot::Spawn(bot);
     }
+    std::string fatal;
+    if (options.headless || !options.autoplay.empty()) {
+        Engine::Trace::AddObserver([&fatal](const std::string& event, const Engine::Json& fields) {
+            if (fatal.empty() && EndsUnattendedRun(event)) fatal = fields.value("error", event);
+        });
+    }
     if (!options.show.empty()) opener = ScreenOpener::Spawn(options.show);
-    if (Engine::SceneManager::SceneExists(options.scene))
-        Engine::SceneManager::LoadScene(options.scene);
-    else
-        Engine::Log::Error("scene '", options.scene, "' not found in ", Engine::Resources::Root());
+    Engine::SceneManager::LoadScene(options.scene);
 
+    int exitCode = 0;
     long frame = 0;
     while (!Engine::Application::QuitRequested()) {
+        if (!fatal.empty()) {
+            Fail(fatal);
+            exitCode = 1;
+            break;
+        }
         if (TimeIsUp(options, frame)) {
-            if (options.screenshot.empty() || !Engine::Graphics::LastScreenshot().empty()) break;
+            if (options.screenshot.empty()) break;
             // One more frame that is captured on its way to the screen.
             Engine::Graphics::RequestScreenshot(options.screenshot);
             Engine::EngineLoop::Frame();
-            if (Engine::Graphics::LastScreenshot().empty())
-                Engine::Log::Error("screenshot not written (headless runs draw nothing): ", options.screenshot);
+            if (Engine::Graphics::LastScreenshot().empty()) {
+                Fail("screenshot not written: " + options.screenshot);
+                exitCode = 1;
+            }
             break;
         }
         Engine::EngineLoop::Frame();
         ++frame;
     }
     Engine::Runtime::Stop();
-    Engine::Trace::Close();
-    return 0;
+    if (!Engine::Trace::Close()) {
+        Fail("trace not written completely: " + options.trace);
+        exitCode = 1;
+    }
+    return exitCode;
 }

@@ -52,6 +52,7 @@ void AutoplayBot::OnEvent(const std::string& event, const Engine::Json& fields) 
         coinsEarned += number("amount");
         balance = number("balance");
     } else if (event == "win" || event == "loss") {
+        waitingSince = Engine::Time::RealtimeSinceStartup();
         TouchInput::TouchControls::ReleaseAxes(JoystickName);
         patient.reset();
         reckless.reset();
@@ -75,6 +76,20 @@ void AutoplayBot::Report() {
     std::printf("run %d: level %d %s%s after %.1f s of game time, %+d coins (balance %d)\n", finished, level,
                 won ? "won" : "lost", cause.empty() ? "" : (" to " + cause).c_str(), runTime, coinsEarned, balance);
     std::fflush(stdout);
+}
+
+bool AutoplayBot::GiveUpIfStuck(double now) {
+    if (gaveUp) return true;
+    if (now - waitingSince < settings.runLimit) return false;
+    gaveUp = true;
+    TouchInput::TouchControls::ReleaseAxes(JoystickName);
+    char error[160];
+    std::snprintf(error, sizeof error, "the bot gave up: run %d did not end within %g s of game time (%s)", finished + 1,
+                  settings.runLimit, phase == Phase::Playing ? "playing" : "in the menus");
+    std::printf("%s\n", error);
+    std::fflush(stdout);
+    Engine::Trace::Write("bot_gave_up", {{"run", finished + 1}, {"error", error}});
+    return true;
 }
 
 void AutoplayBot::Steer() {
@@ -120,6 +135,7 @@ bool AutoplayBot::ClickButton(const char* name) {
 void AutoplayBot::Update() {
     double now = Engine::Time::RealtimeSinceStartup();
     if (outcomeShown && !reported && phase != Phase::Playing) Report();
+    if (GiveUpIfStuck(now)) return;
     if (settings.levels > 0 && finished >= settings.levels && phase != Phase::Playing) {
         if (outcomeShown && now >= nextAction) Engine::Application::Quit();
         return;

@@ -5,7 +5,9 @@
 // during a run, and after a run presses the dialog's next button (after a win) or menu and then
 // play (after a loss). Patient, it waits while the next stretch of path is watched by a guard;
 // reckless, it walks straight on. It prints one line per finished run and quits after `levels`
-// runs.
+// runs. A run that has not ended after `runLimit` seconds of the game's unscaled clock (the menu
+// and dialogs before it count too) makes it give up: it prints why and traces "bot_gave_up",
+// which ends the executable's run with an error.
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,7 @@ public:
         bool reckless = false;  // walk straight on, never wait for a guard's cone
         int levels = 0;         // quit after this many finished runs; 0: never
         int choose = -1;        // character to pick in the player selection before the first run; -1: none
+        double runLimit = 600;  // unscaled game seconds from one finished run to the next
     };
     // Creates the bot on a persistent object.
     static AutoplayBot* Spawn(const Settings& settings);
@@ -37,6 +40,8 @@ private:
     void OnEvent(const std::string& event, const Engine::Json& fields);
     // Prints the finished run's line.
     void Report();
+    // Gives up when the current run has taken longer than the limit; true then.
+    bool GiveUpIfStuck(double now);
     // Pushes the joystick as the run's player (patient or reckless) wants.
     void Steer();
     // Creates the run's player once the rig and the level are there; false until then.
@@ -50,6 +55,8 @@ private:
     int observer = 0;
     int finished = 0;
     double runStart = 0;
+    double waitingSince = 0;  // unscaled time the current run (with its menu and dialogs) began
+    bool gaveUp = false;
     double nextAction = 0;
     int level = 0;
     int coinsEarned = 0;

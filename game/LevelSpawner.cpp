@@ -1,8 +1,13 @@
 #include "game/LevelSpawner.h"
 
+#include <string>
+
 #include "Portico/SaveData.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
+#include <string>
+
+#include "engine/Diagnostics/Trace.h"
 #include "engine/PhysicsScene/CharacterController.h"
 #include "engine/Platform/Random.h"
 #include "game/WinAnimationHandle.h"
@@ -36,19 +41,23 @@ void LevelSpawner::SetPlayerRef() {
 void LevelSpawner::BuildLevel() {
     const int index = ChooseLevelIndex();
     Engine::GameObject* instance = nullptr;
+    std::string error = "no level template";  // ChooseLevelIndex has logged why
     if (index >= 0) {
         if (const std::shared_ptr<Engine::Template>& level = GameLevels[static_cast<size_t>(index)]) {
             Engine::Transform& self = GetTransform();
             instance = Engine::Instantiate(*level, self.Position(), self.Rotation(), &self);
-            if (!instance) Engine::Log::Error("LevelSpawner: level template ", level->File(), " could not be built");
+            error = "LevelSpawner: level template " + level->File() + " could not be built";
         } else {
-            Engine::Log::Error("LevelSpawner: GameLevels[", index, "] names no template");
+            error = "LevelSpawner: GameLevels[" + std::to_string(index) + "] names no template";
         }
+        if (!instance) Engine::Log::Error(error);
     }
     if (instance) {
         ResetPlayerPositionRotation(*instance);
         return;
     }
+    // A run without a level can never be won or lost: an unattended run stops on this.
+    Engine::Trace::Write("level_failed", {{"error", error}});
     SetPlayerControllerEnabled(true);
 }
 
@@ -61,7 +70,7 @@ int LevelSpawner::ChooseLevelIndex() {
     SaveData* save = SaveData::Instance.get();
     if (!save) Engine::Log::Warning("LevelSpawner: no save data yet; building level 1");
     const int saved = save ? save->Level : 1;
-    if (saved - 1 > n - 1) return Engine::Random::Range(0, n);
+    if (saved > n) return Engine::Random::Range(0, n);
 
     int level = saved;
     if (GameManager_Instance_Level >= 1) {

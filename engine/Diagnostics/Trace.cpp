@@ -1,6 +1,8 @@
 #include "engine/Diagnostics/Trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/Core/Log.h"
@@ -15,6 +17,7 @@ struct State {
     int logSink = 0;
     int sceneKey = 0;
     bool writing = false;  // a log line written while tracing must not recurse
+    bool failed = false;   // a line since Open did not reach the file
     std::vector<std::pair<int, Trace::Observer>> observers;
     int nextObserver = 1;
 };
@@ -27,6 +30,7 @@ State& S() {
 bool Trace::Open(const std::string& path) {
     Close();
     auto& s = S();
+    s.failed = false;
     s.file = std::fopen(path.c_str(), "w");
     if (!s.file) {
         Log::Error("trace: cannot open ", path);
@@ -39,13 +43,17 @@ bool Trace::Open(const std::string& path) {
     return true;
 }
 
-void Trace::Close() {
+bool Trace::Close() {
     auto& s = S();
-    if (!s.file) return;
+    if (!s.file) return !s.failed;
     Log::RemoveSink(s.logSink);
     SceneManager::SceneLoaded().RemoveKey(s.sceneKey);
-    std::fclose(s.file);
+    if (std::fclose(s.file) != 0 && !s.failed) {
+        s.failed = true;
+        Log::Error("trace: the trace file could not be written completely");
+    }
     s.file = nullptr;
+    return !s.failed;
 }
 
 bool Trace::IsOpen() { return S().file != nullptr; }
@@ -75,8 +83,11 @@ void Trace::Write(const std::string& event, const Json& fields) {
         for (auto& [k, v] : fields.items()) line[k] = v;
     std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
     text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), s.file);
-    std::fflush(s.file);
+    const bool written = std::fwrite(text.data(), 1, text.size(), s.file) == text.size() && std::fflush(s.file) == 0;
+    if (!written && !s.failed) {
+        s.failed = true;
+        Log::Error("trace: cannot write the trace file (", std::strerror(errno), "); later events are lost");
+    }
     s.writing = false;
 }
 

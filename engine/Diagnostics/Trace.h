@@ -17,7 +17,9 @@ public:
     // Starts writing to `path` (truncating it); false if it cannot be opened. Log lines and
     // scene loads are traced automatically from then on.
     static bool Open(const std::string& path);
-    static void Close();
+    // Stops writing; false when any line since Open could not be written (a full disk), which
+    // is logged once when it happens.
+    static bool Close();
     static bool IsOpen();
     // Writes one event line (when open) and hands the event to every observer (always).
     // `fields` must be a JSON object.

@@ -5,6 +5,7 @@
 
 #include "engine/Content/ContentLoader.h"
 #include "engine/Core/Log.h"
+#include "engine/Diagnostics/Trace.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/World.h"
 
@@ -24,7 +25,15 @@ State& S() {
 }
 
 std::string ScenePath(const std::string& name) { return Resources::Locate("Scenes/" + name, {".json"}); }
+
 }  // namespace
+
+void SceneManager::Fail(SceneLoadOperation& op, const std::string& error) {
+    Log::Error(error);
+    Trace::Write("scene_failed", {{"name", op.name}, {"error", error}});
+    op.failed = op.done = true;
+    op.progress = 1;
+}
 
 bool SceneManager::SceneExists(const std::string& name) { return !ScenePath(name).empty(); }
 
@@ -33,9 +42,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
     op->name = name;
     op->path = ScenePath(name);
     if (op->path.empty()) {
-        Log::Error("scene '", name, "' not found in Resources/Scenes");
-        op->failed = op->done = true;
-        op->progress = 1;
+        Fail(*op, "scene '" + name + "' not found in " + Resources::Root() + "/Scenes");
         return op;
     }
     S().pending.push_back(op);
@@ -62,9 +69,7 @@ void SceneManager::ProcessLoads() {
         if (op->progress < 0.9f) {
             std::ifstream in(op->path, std::ios::binary);
             if (!in) {
-                Log::Error("scene '", op->name, "' cannot be read");
-                op->failed = op->done = true;
-                op->progress = 1;
+                Fail(*op, "scene '" + op->name + "' cannot be read");
                 continue;
             }
             in.seekg(0, std::ios::end);
@@ -84,14 +89,14 @@ void SceneManager::ProcessLoads() {
         Json doc = Json::parse(op->text, nullptr, false);
         op->text.clear();
         if (doc.is_discarded()) {
-            Log::Error("scene '", op->name, "' is not valid JSON");
-            op->failed = op->done = true;
-            op->progress = 1;
+            Fail(*op, "scene '" + op->name + "' is not valid JSON");
             continue;
         }
         World::UnloadAllScenes();
         World::CreateScene(op->name);
-        if (!ContentLoader::LoadScene(doc, op->path)) op->failed = true;
+        if (!ContentLoader::LoadScene(doc, op->path)) {
+            Fail(*op, "scene '" + op->name + "' could not be built from " + op->path);
+        }
         op->done = true;
         op->progress = 1;
         s.loaded.Raise(op->name);

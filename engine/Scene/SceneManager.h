@@ -50,6 +50,11 @@ public:
     // Frame loop, phase 8.
     static void ProcessLoads();
     static void Reset();
+
+private:
+    // Ends a load as failed, logged and traced ("scene_failed"): an unattended run (headless,
+    // the bot) stops on it instead of waiting for a scene that will never come.
+    static void Fail(SceneLoadOperation& op, const std::string& error);
 };
 
 }  // namespace Engine

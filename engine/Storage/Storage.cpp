@@ -29,6 +29,7 @@ struct StorageState {
     fs::path folder;
     bool resolved = false;
     Storage::BeforeReplaceHook beforeReplace;
+    Storage::FaultHook fault;
     unsigned tempCounter = 0;
 };
 
@@ -104,43 +105,51 @@ void RemoveStaleTemps(const fs::path& folder, const std::string& targetName) {
     }
 }
 
+// A signal storm is retried this many times before the read is given up as failed.
+constexpr int MaxInterruptions = 64;
+
+// open(2) and read(2) with the fault hook in front, retrying interruptions.
+int OpenForReading(const fs::path& path) {
+    const auto& hook = State().fault;
+    for (int attempt = 0;; ++attempt) {
+        int injected = hook ? hook(Storage::FileCall::Open, path) : 0;
+        int fd = injected ? (errno = injected, -1) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 || errno != EINTR || attempt == MaxInterruptions) return fd;
+    }
+}
+
+ssize_t ReadSome(int fd, const fs::path& path, char* buffer, size_t size) {
+    const auto& hook = State().fault;
+    for (int attempt = 0;; ++attempt) {
+        int injected = hook ? hook(Storage::FileCall::Read, path) : 0;
+        ssize_t n = injected ? (errno = injected, -1) : ::read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR || attempt == MaxInterruptions) return n;
+    }
+}
+
 std::optional<std::string> ReadWhole(const fs::path& path) {
-    auto resolved = Storage::ResolvePath(path);
-    if (!resolved) return std::nullopt;
-    int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            Log::Error("Storage: cannot open '", resolved->string(), "': ", ErrnoText());
-        return std::nullopt;
+    Storage::ReadResult r = Storage::ReadFile(path);
+    if (r.status == Storage::ReadStatus::Ok) return std::move(r.data);
+    if (r.status != Storage::ReadStatus::Missing) Log::Error("Storage: ", r.error);
+    return std::nullopt;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link). Replacing the
+// link instead would leave the file it points to stale and the link gone.
+fs::path FollowLinks(fs::path p) {
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        fs::path next = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = Normal(next.is_absolute() ? next : p.parent_path() / next);
     }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        Log::Error("Storage: '", resolved->string(), "' is not a readable file");
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string data;
-    data.reserve(static_cast<size_t>(st.st_size));
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Log::Error("Storage: cannot read '", resolved->string(), "': ", ErrnoText());
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return data;
+    return p;
 }
 
 bool ReplaceFile(const fs::path& path, const void* data, size_t size) {
     auto resolved = Storage::ResolvePath(path);
     if (!resolved) return false;
-    const fs::path& target = *resolved;
+    const fs::path target = FollowLinks(*resolved);
     if (target == Storage::DataFolder() || !target.has_filename()) {
         Log::Error("Storage: cannot write a file at '", target.string(), "'");
         return false;
@@ -236,6 +245,60 @@ std::optional<fs::path> Storage::ResolvePath(const fs::path& path) {
     const fs::path& root = DataFolder();
     if (root.empty()) return std::nullopt;
     return Normal(root / path);
+}
+
+Storage::ReadResult Storage::ReadFile(const fs::path& path, std::uint64_t maxBytes) {
+    ReadResult r;
+    auto resolved = ResolvePath(path);
+    if (!resolved) return r;
+    const std::string name = resolved->string();
+    auto fail = [&](ReadStatus status, std::string why) {
+        r.status = status;
+        r.error = "'" + name + "' " + why;
+        r.data.clear();
+        return r;
+    };
+    int fd = OpenForReading(*resolved);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return r;
+        if (errno == EISDIR) return fail(ReadStatus::NotAFile, "is a folder, not a file");
+        return fail(ReadStatus::Unreadable, "cannot be opened: " + ErrnoText());
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        std::string why = ErrnoText();
+        ::close(fd);
+        return fail(ReadStatus::Unreadable, "cannot be examined: " + why);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(ReadStatus::NotAFile, S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(ReadStatus::TooLarge, "is " + std::to_string(st.st_size) + " bytes, over the limit of " +
+                                              std::to_string(maxBytes));
+    }
+    r.data.reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ReadSome(fd, *resolved, chunk, sizeof chunk);
+        if (n < 0) {
+            std::string why = ErrnoText();
+            ::close(fd);
+            return fail(ReadStatus::Unreadable, "cannot be read: " + why);
+        }
+        if (n == 0) break;
+        // A file that grows while it is read must not get past the limit either.
+        if (r.data.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            return fail(ReadStatus::TooLarge, "grew over the limit of " + std::to_string(maxBytes) + " bytes");
+        }
+        r.data.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    r.status = ReadStatus::Ok;
+    return r;
 }
 
 std::optional<std::string> Storage::ReadText(const fs::path& path) { return ReadWhole(path); }
@@ -343,6 +406,13 @@ bool Storage::DeleteFolderRecursive(const fs::path& path) {
 
 void Storage::SetBeforeReplaceHook(BeforeReplaceHook hook) { State().beforeReplace = std::move(hook); }
 
+void Storage::SetFaultHook(FaultHook hook) { State().fault = std::move(hook); }
+
+void Storage::RemoveTemporaryFiles(const fs::path& path) {
+    auto resolved = ResolvePath(path);
+    if (resolved && resolved->has_filename()) RemoveStaleTemps(resolved->parent_path(), resolved->filename().string());
+}
+
 bool Storage::IsTemporaryName(std::string_view fileName) {
     return fileName.size() > TempSuffix.size() + 1 && fileName.front() == '.' && fileName.ends_with(TempSuffix);
 }
@@ -353,6 +423,7 @@ void Storage::Reset() {
     s.folder.clear();
     s.resolved = false;
     s.beforeReplace = nullptr;
+    s.fault = nullptr;
 }
 
 }  // namespace Engine

@@ -12,7 +12,8 @@
 // Every write that replaces a file writes a temporary file beside it, flushes it to disk and
 // renames it over the target, so a crash leaves the old or the new content, never a torn file.
 // Temporary files of interrupted writes are never listed, and are removed by the next
-// successful write of the same file.
+// successful write of the same file (or by RemoveTemporaryFiles). A write through a symbolic
+// link replaces the file it points to, beside that file, and leaves the link in place.
 //
 // Main thread only, like the rest of the engine.
 #include <cstdint>
@@ -40,6 +41,23 @@ public:
     // The absolute path for `path`, or nullopt (logged) when a relative path has ".." in it,
     // is empty, or the data folder is unavailable.
     static std::optional<std::filesystem::path> ResolvePath(const std::filesystem::path& path);
+
+    // How a whole-file read ended. Interrupted calls are retried; everything else is reported.
+    enum class ReadStatus {
+        Ok,          // `data` holds the whole file
+        Missing,     // nothing at the path (or the path was refused)
+        NotAFile,    // a folder or other non-regular file is there
+        TooLarge,    // the file is bigger than the limit asked for; nothing was read
+        Unreadable,  // it exists but could not be opened or read (permissions, I/O error, ...)
+    };
+    struct ReadResult {
+        ReadStatus status = ReadStatus::Missing;
+        std::string data;
+        std::string error;  // why, for every status but Ok and Missing
+    };
+    // Reads the whole file without logging: callers that must tell a missing file from one that
+    // cannot be read (a save that must not be replaced) decide what to say.
+    static ReadResult ReadFile(const std::filesystem::path& path, std::uint64_t maxBytes = UINT64_MAX);
 
     // Whole file as text or bytes; nullopt when it is missing (silent) or unreadable (logged).
     static std::optional<std::string> ReadText(const std::filesystem::path& path);
@@ -75,10 +93,19 @@ public:
                                                  const std::filesystem::path& target)>;
     static void SetBeforeReplaceHook(BeforeReplaceHook hook);
 
+    // Test hook for file-system faults: called before every open and read of a whole-file read
+    // with the file's absolute path; a non-zero result is the errno that call then fails with
+    // (EINTR is retried like a real interruption). Pass an empty function to remove the hook.
+    enum class FileCall { Open, Read };
+    using FaultHook = std::function<int(FileCall call, const std::filesystem::path& file)>;
+    static void SetFaultHook(FaultHook hook);
+
     // True for the names of temporary files that replacing writes create.
     static bool IsTemporaryName(std::string_view fileName);
+    // Removes the temporary files that interrupted writes of `path` left beside it.
+    static void RemoveTemporaryFiles(const std::filesystem::path& path);
 
-    // Forgets the resolved folder, the override and the hook (engine reset, tests).
+    // Forgets the resolved folder, the override and the hooks (engine reset, tests).
     static void Reset();
 };
 

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/Core/Log.h"
+#include "engine/UI/TrueTypeCheck.h"
 
 namespace Engine {
 
@@ -23,6 +24,10 @@ bool InCoverage(uint32_t cp) {
 }
 
 int ClampSize(int px) { return std::clamp(px, 1, Font::MaxPixelSize); }
+
+// Baked when the font loads, so every glyph outline is drawn once there: a font that would fail
+// while text is drawn fails at load instead.
+constexpr int LoadBakeSize = 32;
 
 struct BakedAtlas {
     int pixelSize = 0;
@@ -102,22 +107,32 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path) {
         return nullptr;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto font = LoadMemory(std::move(bytes), path);
-    if (!font) Log::Warning("Font: '", path, "' is not a TrueType font");
-    return font;
+    return LoadMemory(std::move(bytes), path);
 }
 
 std::shared_ptr<Font> Font::LoadMemory(std::vector<uint8_t> ttf, std::string name) {
+    auto refuse = [&](const std::string& why) {
+        Log::Warning("Font '", name, "' is refused: ", why);
+        return nullptr;
+    };
     auto impl = std::make_unique<Impl>();
     impl->data = std::move(ttf);
-    if (impl->data.size() < 12) return nullptr;
-    int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) return nullptr;
+    if (std::string problem = TrueTypeProblem(impl->data); !problem.empty()) return refuse(problem);
+    if (!stbtt_InitFont(&impl->info, impl->data.data(), 0)) return refuse("not a TrueType font");
+    // Kerning is read from the kern table, which the check covers; stb's GPOS reader follows
+    // offsets nothing has checked.
+    impl->info.gpos = 0;
     impl->unitsPerEmScale = stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f);
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
 
+    bool mapsPastTheGlyphs = false;
     auto consider = [&](uint32_t cp) {
         int glyph = stbtt_FindGlyphIndex(&impl->info, static_cast<int>(cp));
+        // stb reads the metrics of whatever glyph the character map names.
+        if (glyph < 0 || glyph >= impl->info.numGlyphs) {
+            mapsPastTheGlyphs = true;
+            glyph = 0;
+        }
         if (glyph != 0) impl->codepoints.push_back(static_cast<int>(cp));
         if (cp < 256) {
             impl->latinGlyph[cp] = glyph;
@@ -130,9 +145,11 @@ std::shared_ptr<Font> Font::LoadMemory(std::vector<uint8_t> ttf, std::string nam
         if (InCoverage(cp)) consider(cp);
     }
     for (uint32_t cp : extraCodepoints) consider(cp);
+    if (mapsPastTheGlyphs) return refuse("its character map names glyphs it does not have");
     std::sort(impl->codepoints.begin(), impl->codepoints.end());
     impl->fallbackGlyph = impl->latinGlyph['?'];
-    if (impl->CodepointSlot('?') < 0) return nullptr;  // not a usable text font
+    if (impl->CodepointSlot('?') < 0) return refuse("it has no '?' to draw missing characters with");
+    if (!impl->Bake(LoadBakeSize, name)) return refuse("its glyphs cannot be baked");
     return std::shared_ptr<Font>(new Font(std::move(impl), std::move(name)));
 }
 

@@ -260,6 +260,16 @@ void LevelProblems(GameObject& level, const std::string& where, std::vector<std:
     }
 }
 
+void SceneProblems(const std::vector<ContentFile>& files, std::vector<std::string>& out) {
+    for (const char* name : {"SplashScreen", "LoadingScreen", "GamePlay"}) {
+        const std::string path = std::string("Scenes/") + name;
+        const bool found = std::any_of(files.begin(), files.end(), [&](const ContentFile& f) {
+            return f.resourcePath == path && f.kind == ContentKind::Scene;
+        });
+        if (!found) out.push_back(path + ": the scene is missing; the game loads it by name");
+    }
+}
+
 void ViewTemplateProblems(const std::vector<ContentFile>& files, std::vector<std::string>& out) {
     std::map<std::string, const ContentFile*> byPath;
     for (const ContentFile& f : files) byPath[f.resourcePath] = &f;

@@ -46,6 +46,9 @@ std::size_t CharacterCount(Engine::GameObject& root);
 // A level instance: one goal ("StealObject") with its win handle, a spawn point on the level's
 // first win handle, and a path-point chain from the one active point to the goal.
 void LevelProblems(Engine::GameObject& level, const std::string& where, std::vector<std::string>& out);
+// The scenes the game loads by name: SplashScreen (the executable's first scene), LoadingScreen
+// and GamePlay; without any of them a run never gets to play.
+void SceneProblems(const std::vector<ContentFile>& files, std::vector<std::string>& out);
 // The view templates: a template at a view's resource path carries the view's component on its
 // root, a template carrying one sits at such a path, and orientation variants come in pairs.
 void ViewTemplateProblems(const std::vector<ContentFile>& files, std::vector<std::string>& out);

@@ -81,6 +81,12 @@ TEST(ShippedContentTest, TheResourcesHoldEveryKindOfContentTheGameLoads) {
     EXPECT_EQ(counts[ContentKind::Unknown], 0);
 }
 
+TEST(ShippedContentTest, EverySceneTheGameLoadsByNameIsThere) {
+    std::vector<std::string> problems;
+    ContentTest::SceneProblems(Shipped(), problems);
+    EXPECT_TRUE(problems.empty()) << Lines(problems);
+}
+
 TEST(ShippedContentTest, EveryGuardCarriesTwoGunsThreeMoodIconsAConeAndALookTarget) {
     std::vector<std::string> problems;
     int guards = 0;
@@ -148,11 +154,11 @@ TEST(ShippedContentTest, EveryViewTemplateCarriesItsViewComponentInBothOrientati
 }
 
 // Each broken fixture, checked the way the shipped content is, names its own fault.
-enum class Check { Load, Guard, Rig, Level, View };
+enum class Check { Load, Guard, Rig, Level, View, Scenes };
 
 struct BrokenCase {
     const char* name;
-    const char* path;  // resource path below the fixtures folder
+    const char* path;  // resource path below the fixtures folder; "" for checks over all files
     Check check;
     const char* expected;  // text one of the problems contains
     friend void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
@@ -168,11 +174,12 @@ TEST_P(BrokenFixtureTest, TheCheckReportsTheFault) {
     const BrokenCase& c = GetParam();
     const std::vector<ContentFile> files = ContentTest::FindContent(HS_TEST_FIXTURES_DIR);
     auto it = std::find_if(files.begin(), files.end(), [&](const ContentFile& f) { return f.resourcePath == c.path; });
-    ASSERT_NE(it, files.end()) << c.path;
+    ASSERT_TRUE(it != files.end() || !*c.path) << c.path;
     std::vector<std::string> problems;
     switch (c.check) {
         case Check::Load: problems = ContentTest::LoadProblems(engine, *it); break;
         case Check::View: ContentTest::ViewTemplateProblems(files, problems); break;
+        case Check::Scenes: ContentTest::SceneProblems(files, problems); break;
         case Check::Guard:
         case Check::Rig:
         case Check::Level:
@@ -203,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"RigWithoutWeapons", "Templates/OneStepRig", Check::Rig, "no weapon object for character 2"},
         BrokenCase{"LevelWithoutSpawnPoint", "Levels/Pathless", Check::Level, "no PlayerSpawnPoint"},
         BrokenCase{"LevelWhosePathStops", "Levels/Pathless", Check::Level, "before the goal"},
+        BrokenCase{"NoSplashScene", "", Check::Scenes, "Scenes/SplashScreen: the scene is missing"},
         BrokenCase{"ViewTemplateWithoutItsView", "HalvaneInteractive/Tollgate/HalvaneAds/Prefabs/IconAd (Landscape)",
                    Check::View, "carries HalvaneAdsIcon"},
         BrokenCase{"ViewTemplateWithoutItsOtherOrientation",

@@ -104,7 +104,7 @@ TEST(AutoplayTest, HelpListsEveryFlagAndABadFlagIsRefused) {
     ASSERT_TRUE(game.Run({"--help"}));
     EXPECT_EQ(game.exitCode, 0);
     for (const char* flag : {"--headless", "--data-dir", "--seconds", "--frames", "--fixed-dt", "--seed", "--orientation",
-                             "--screenshot", "--trace", "--autoplay", "--levels", "--choose"})
+                             "--screenshot", "--trace", "--autoplay", "--levels", "--choose", "--run-limit"})
         EXPECT_NE(game.stdoutText.find(flag), std::string::npos) << flag;
     ASSERT_TRUE(game.Run({"--frames", "many"}));
     EXPECT_EQ(game.exitCode, 2);

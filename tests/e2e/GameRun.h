@@ -10,10 +10,13 @@
 #include "engine/Testing/TempFolder.h"
 
 // Runs `args` (args[0] is the program, found on PATH when it has no slash) with standard output
-// into `stdoutPath` (discarded when empty) and standard error discarded, in `workingDir` (the
-// current folder when empty). The exit code, or -1 when it could not be started or did not exit.
+// into `stdoutPath` and standard error into `stderrPath` (each discarded when empty), in
+// `workingDir` (the current folder when empty), with this process's environment where the
+// "NAME=value" entries of `env` replace their variables. The exit code, or -1 when it could not
+// be started or did not exit.
 int RunProgram(const std::vector<std::string>& args, const std::string& stdoutPath = "",
-               const std::filesystem::path& workingDir = {});
+               const std::filesystem::path& workingDir = {}, const std::string& stderrPath = "",
+               const std::vector<std::string>& env = {});
 
 struct GameRun {
     Engine::TempFolder folder;
@@ -22,7 +25,10 @@ struct GameRun {
     std::filesystem::path workingDir;
     std::filesystem::path dataDir;
     std::string stdoutText;
+    std::string stderrText;
     int exitCode = -1;
+    bool headless = true;                  // false: a window run (needs a display)
+    std::filesystem::path resources;       // empty: the game finds its own Resources folder
     std::vector<Engine::Json> trace;
 
     // Creates the data folder (removed with the run).

@@ -24,6 +24,9 @@ std::string FileText(const std::string& path) {
     return s.str();
 }
 
+constexpr int IntMax = std::numeric_limits<int>::max();
+constexpr int IntMin = std::numeric_limits<int>::min();
+
 struct OutcomeTest : ::testing::Test, GamePlayWorld {
     // The title the open win dialog shows: "level", "sublevel", or "none".
     std::string WinTitle() const {
@@ -77,8 +80,25 @@ INSTANTIATE_TEST_SUITE_P(
         SublevelCase{"SublevelsOffWithZeroAdvanceEveryWin", false, 0, 0, {"level", "level"}, 3, 0},
         SublevelCase{"AStoredSublevelAtTheTotalCompletesTheLevel", true, 3, 3, {"level", "sublevel"}, 2, 1},
         SublevelCase{"AStoredSublevelPastTheTotalCompletesTheLevel", true, 3, 7, {"level"}, 2, 0},
-        SublevelCase{"ZeroSublevelsAdvanceEveryWin", true, 0, 0, {"level", "level"}, 3, 0}),
+        SublevelCase{"ZeroSublevelsAdvanceEveryWin", true, 0, 0, {"level", "level"}, 3, 0},
+        SublevelCase{"AStoredSublevelAtTheTopOfTheRangeCompletesTheLevel", true, 3, IntMax, {"level"}, 2, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutcomeTest, ALevelAndRatingPeriodAtTheEdgesOfTheRangeSaturateInsteadOfOverflowing) {
+    SaveData& save = SeedSave(IntMax, 2, 0);
+    save.RateCounter = IntMin;  // outside the digest: one hand edit away
+    Gc().EnableSublevelSystem = true;
+    Gc().TotalSubLevels = 3;
+    Gc().EnableRewardSystem = true;
+    Gc().GameReward.BaseAmount = 10;
+    Gc().GameReward.MultiplierCondition = RewardMultipliers::Level;
+    StartRun();
+    WinAndWait();
+    EXPECT_EQ(Save().Level, IntMax);
+    EXPECT_EQ(Save().SubLevel, 0);
+    EXPECT_EQ(Save().Coins, IntMax);
+    EXPECT_EQ(SavedFile()["Level"], IntMax);
+}
 
 TEST_F(OutcomeTest, AWinMovesTheSublevelBarAtOnce) {
     StartRun();
@@ -132,8 +152,6 @@ TEST_P(RewardTest, TheRunCreditsItsRewardToTheCoinsAndShowsIt) {
     }
 }
 
-constexpr int IntMax = std::numeric_limits<int>::max();
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewardTest,
     ::testing::Values(
@@ -146,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"AnOversizedRewardSaturates", true, RewardMultipliers::Level, 2000000000, 2, 0, true, 0, IntMax,
                    IntMax},
         RewardCase{"ABalanceNearTheLimitSaturates", true, RewardMultipliers::Level, 10, 4, 0, true, IntMax - 5, 40,
-                   IntMax}),
+                   IntMax},
+        RewardCase{"ANegativeLevelPaysNothing", true, RewardMultipliers::Level, 10, -3, 0, true, 5, 0, 5},
+        RewardCase{"TheLowestLevelPaysNothing", true, RewardMultipliers::Level, 10, IntMin, 0, true, 5, 0, 5},
+        RewardCase{"ANegativeBaseTakesNoCoinsOnALoss", true, RewardMultipliers::Level, -10, 4, 0, false, 5, 0, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutcomeTest, AnOverriddenRewardIsShownWithoutTouchingTheCoins) {

@@ -39,16 +39,18 @@ TEST_F(FontTest, UncoveredCodepointsAreDrawnAndMeasuredAsAQuestionMark) {
 }
 
 TEST_F(FontTest, GlyphsAreBakedOncePerPixelSizeIntoAnAtlasThatHoldsTheirPixels) {
+    const size_t bakedAtLoad = font->AtlasCount();  // one size is baked when the font loads
+    EXPECT_EQ(bakedAtLoad, 1u);
     BakedGlyph a;
     ASSERT_TRUE(font->GetGlyph('A', 24, a));
-    EXPECT_EQ(font->AtlasCount(), 1u);
+    EXPECT_EQ(font->AtlasCount(), bakedAtLoad + 1);
     BakedGlyph space;
     EXPECT_FALSE(font->GetGlyph(' ', 24, space));
     BakedGlyph again;
     font->GetGlyph('B', 24, again);
-    EXPECT_EQ(font->AtlasCount(), 1u);
+    EXPECT_EQ(font->AtlasCount(), bakedAtLoad + 1);
     font->GetGlyph('A', 12, again);
-    EXPECT_EQ(font->AtlasCount(), 2u);
+    EXPECT_EQ(font->AtlasCount(), bakedAtLoad + 2);
 
     // 'A' sits on the baseline, is about as tall as the ascent and has whole-pixel edges.
     EXPECT_NEAR(a.y0, 0, 1.0f);
@@ -90,5 +92,5 @@ TEST(FontLoadingTest, AMissingFileOrBytesThatAreNoFontGiveNoFont) {
     EXPECT_EQ(Font::LoadMemory({}), nullptr);
     Log::RemoveSink(sink);
     Log::Reset();
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(warnings, 3);  // each one says why
 }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 
 #include "tests/services/ServicesTestSupport.h"
@@ -205,6 +207,106 @@ TEST_F(StorageTest, AppendTextAddsToTheEndOfTheFile) {
     ASSERT_TRUE(Storage::AppendText("events/queue.jsonl", "{\"a\":1}\n"));
     ASSERT_TRUE(Storage::AppendText("events/queue.jsonl", "{\"b\":2}\n"));
     EXPECT_EQ(Storage::ReadText("events/queue.jsonl"), "{\"a\":1}\n{\"b\":2}\n");
+}
+
+TEST_F(StorageTest, AReadTellsAMissingFileFromOneThatCannotBeRead) {
+    ASSERT_TRUE(Storage::WriteText("save.json", "progress"));
+    ASSERT_TRUE(Storage::CreateFolder("folder.json"));
+    struct Case {
+        const char* what;
+        fs::path path;
+        Storage::FileCall failing;
+        int error;  // injected errno; 0: none
+        Storage::ReadStatus status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"missing", "none.json", Storage::FileCall::Open, 0, Storage::ReadStatus::Missing, ""},
+        {"a folder", "folder.json", Storage::FileCall::Open, 0, Storage::ReadStatus::NotAFile, "is a folder"},
+        {"permission denied", "save.json", Storage::FileCall::Open, EACCES, Storage::ReadStatus::Unreadable,
+         "Permission denied"},
+        {"out of descriptors", "save.json", Storage::FileCall::Open, EMFILE, Storage::ReadStatus::Unreadable,
+         "Too many open files"},
+        {"I/O error", "save.json", Storage::FileCall::Read, EIO, Storage::ReadStatus::Unreadable, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Storage::SetFaultHook([&](Storage::FileCall call, const fs::path&) { return call == c.failing ? c.error : 0; });
+        Storage::ReadResult r = Storage::ReadFile(c.path);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.data.empty());
+        if (c.status == Storage::ReadStatus::Missing) {
+            EXPECT_EQ(r.error, "");
+            continue;
+        }
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find((data / c.path).string()), std::string::npos) << r.error;
+    }
+    Storage::SetFaultHook(nullptr);
+    EXPECT_EQ(ReadRaw(data / "save.json"), "progress");
+}
+
+TEST_F(StorageTest, InterruptedOpensAndReadsAreRetriedUntilTheyGoThrough) {
+    std::string content(200000, 'x');  // several read calls
+    ASSERT_TRUE(Storage::WriteText("save.json", content));
+    int interruptions = 0;
+    Storage::SetFaultHook([&](Storage::FileCall, const fs::path&) { return ++interruptions % 3 != 0 ? EINTR : 0; });
+    Storage::ReadResult r = Storage::ReadFile("save.json");
+    EXPECT_EQ(r.status, Storage::ReadStatus::Ok) << r.error;
+    EXPECT_EQ(r.data, content);
+
+    // A call that never stops being interrupted is given up in the end, not spun on forever.
+    Storage::SetFaultHook([](Storage::FileCall, const fs::path&) { return EINTR; });
+    EXPECT_EQ(Storage::ReadFile("save.json").status, Storage::ReadStatus::Unreadable);
+    Storage::SetFaultHook(nullptr);
+}
+
+TEST_F(StorageTest, AFileOverTheReadLimitIsRefusedUnread) {
+    ASSERT_TRUE(Storage::WriteText("save.json", std::string(1001, 'x')));
+    Storage::ReadResult over = Storage::ReadFile("save.json", 1000);
+    EXPECT_EQ(over.status, Storage::ReadStatus::TooLarge);
+    EXPECT_NE(over.error.find("1001 bytes"), std::string::npos) << over.error;
+    EXPECT_EQ(Storage::ReadFile("save.json", 1001).data.size(), 1001u);
+}
+
+TEST_F(StorageTest, AWriteThroughASymbolicLinkReplacesTheFileItPointsToBesideIt) {
+    fs::path real = temp.Path() / "cloud" / "real.json";
+    ASSERT_TRUE(Storage::WriteText(real, "old"));
+    ASSERT_TRUE(Storage::CreateFolder(""));
+    fs::create_symlink("../cloud/real.json", data / "save.json");
+
+    ASSERT_TRUE(Storage::WriteText("save.json", "new"));
+    EXPECT_TRUE(fs::is_symlink(data / "save.json"));
+    EXPECT_EQ(ReadRaw(real), "new");
+    EXPECT_EQ(RawNames(data), std::vector<std::string>{"save.json"});
+    EXPECT_EQ(RawNames(real.parent_path()), std::vector<std::string>{"real.json"});
+
+    // A link whose file is not there yet gets it created where it points.
+    fs::remove(real);
+    ASSERT_TRUE(Storage::WriteText("save.json", "first"));
+    EXPECT_EQ(ReadRaw(real), "first");
+}
+
+TEST_F(StorageTest, LeftoverTemporaryFilesOfOneFileAreRemovedOnRequest) {
+    ASSERT_TRUE(Storage::WriteText("save.json", "kept"));
+    ASSERT_TRUE(Storage::WriteText("other.json", "kept"));
+    Storage::SetBeforeReplaceHook([](const fs::path&, const fs::path&) { return false; });
+    {
+        LogCapture log;
+        Storage::WriteText("save.json", "cut short");
+        Storage::WriteText("other.json", "cut short");
+    }
+    Storage::SetBeforeReplaceHook(nullptr);
+    ASSERT_EQ(RawNames(data).size(), 4u);
+
+    Storage::RemoveTemporaryFiles("save.json");
+    std::vector<std::string> names = RawNames(data);
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_TRUE(names[0].starts_with(".other.json.")) << names[0];
+    EXPECT_EQ(names[1], "other.json");
+    EXPECT_EQ(names[2], "save.json");
+    EXPECT_EQ(ReadRaw(data / "save.json"), "kept");
 }
 
 }  // namespace
