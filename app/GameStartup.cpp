@@ -59,6 +59,7 @@ constexpr const Engine::Subsystem* Subsystems[] = {
     // store, sound and device managers, which read the game manager and the save, before it.
     &Portico::KitAdsSourceSubsystem,
     &Portico::PTKSettingsSubsystem,
+    &Portico::PTK_SaveSystemSubsystem,
     &Portico::SaveDataSubsystem,
     &PTK_InterfaceControllerSubsystem,
     &GameManagerSubsystem,
