@@ -1,0 +1,11 @@
+#pragma once
+// The ads layer's part of a program's start-up (engine/Core/Runtime.h).
+namespace Engine {
+struct Subsystem;
+}
+
+namespace HalvaneInteractive::Tollgate {
+// The mediation component.
+void RegisterTollgateTypes();
+extern const Engine::Subsystem TollgateSubsystem;
+}  // namespace HalvaneInteractive::Tollgate
