@@ -1,0 +1,17 @@
+#include "plugins/PluginStartup.h"
+
+#include "engine/Content/TypeRegistry.h"
+#include "plugins/CrossPlatformInput/TouchButton.h"
+#include "plugins/TouchInput/TouchJoystick.h"
+#include "plugins/Waypoints/WaypointFollower.h"
+
+namespace Plugins {
+
+void RegisterPluginTypes() {
+    using Engine::TypeRegistry;
+    TypeRegistry::RegisterComponent<CrossPlatformInput::TouchButton>("TouchButton");
+    TypeRegistry::RegisterComponent<TouchInput::TouchJoystick>("TouchJoystick");
+    TypeRegistry::RegisterComponent<Waypoints::WaypointFollower>("WaypointFollower");
+}
+
+}  // namespace Plugins
