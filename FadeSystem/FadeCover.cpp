@@ -4,8 +4,6 @@
 #include "engine/Scene/GameObject.h"
 #include "engine/UI/Image.h"
 
-HS_REGISTER_COMPONENT(FadeCover);
-
 void FadeCover::SetAnimatedColor(Engine::Color color) {
     if (auto* image = GetComponent<Engine::UI::Image>()) image->SetColor(color);
 }

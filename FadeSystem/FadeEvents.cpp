@@ -4,8 +4,6 @@
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 
-HS_REGISTER_COMPONENT(FadeEvents);
-
 void FadeEvents::DescribeFields(Engine::FieldList<FadeEvents>& f) {
     f.Method("OnFadeCompleted", &FadeEvents::OnFadeCompleted);
 }

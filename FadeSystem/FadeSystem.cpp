@@ -1,5 +1,6 @@
 #include "FadeSystem/FadeSystem.h"
 
+#include "FadeSystem/FadeStartup.h"
 #include "engine/Content/Template.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
@@ -20,8 +21,7 @@ void ResetOnTeardown() { FadeSystem::ResetInstance(); }
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(FadeSystem);
-HS_REGISTER_SUBSYSTEM(FadeSystem, 110, nullptr, &ResetOnTeardown);
+const Engine::Subsystem FadeSystemSubsystem{"FadeSystem", nullptr, &ResetOnTeardown};
 
 FadeSystem* FadeSystem::Instance() { return instance.Get(); }
 

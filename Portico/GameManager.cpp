@@ -6,6 +6,7 @@
 #include "FadeSystem/FadeSystem.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_SaveSystem.h"
+#include "Portico/PorticoStartup.h"
 #include "Portico/SaveData.h"
 #include "Tollgate/Tollgate.h"
 #include "engine/Core/Runtime.h"
@@ -25,8 +26,8 @@ void ResetOnTeardown() { GameManager::ResetForTests(); }
 
 }  // namespace
 
-// Dropped at teardown before the save data and settings (100) that its state refers to.
-HS_REGISTER_SUBSYSTEM(GameManager, 120, nullptr, &ResetOnTeardown);
+// Dropped at teardown before the save data and settings that its state refers to.
+const Engine::Subsystem GameManagerSubsystem{"GameManager", nullptr, &ResetOnTeardown};
 
 GameManager& GameManager::Instance() {
     if (!instance) {

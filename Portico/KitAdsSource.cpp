@@ -4,6 +4,7 @@
 // of the engine.
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_SaveSystem.h"
+#include "Portico/PorticoStartup.h"
 #include "Portico/SaveData.h"
 #include "Tollgate/AdsKitSource.h"
 #include "Tollgate/AdsManager.h"
@@ -41,6 +42,6 @@ void Uninstall() { AdsManager::SetKitSource(nullptr); }
 
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(KitAdsSource, 100, &Install, &Uninstall);
+const Engine::Subsystem KitAdsSourceSubsystem{"KitAdsSource", &Install, &Uninstall};
 
 }  // namespace HalvaneInteractive::Portico

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Portico/PorticoStartup.h"
 #include "engine/Content/RecordAsset.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -26,7 +27,7 @@ bool NameHasBlank(std::string_view path) { return FileNameOf(path).find("Blank")
 
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(PTKSettings, 100, nullptr, &ResetOnTeardown);
+const Engine::Subsystem PTKSettingsSubsystem{"PTKSettings", nullptr, &ResetOnTeardown};
 
 PTKSettings& PTKSettings::Instance() {
     if (!instance) {

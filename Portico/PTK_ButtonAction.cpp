@@ -6,8 +6,6 @@
 #include "engine/Scene/GameObject.h"
 #include "engine/UI/Button.h"
 
-HS_REGISTER_COMPONENT(PTK_ButtonAction);
-
 void PTK_ButtonAction::DescribeFields(Engine::FieldList<PTK_ButtonAction>& f) {
     f.Field("Target", &PTK_ButtonAction::Target)
         .Field("Method", &PTK_ButtonAction::Method)

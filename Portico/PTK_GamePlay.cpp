@@ -9,6 +9,7 @@
 #include "Portico/PTK_InterfaceController.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PlayerRig.h"
+#include "Portico/PorticoStartup.h"
 #include "Portico/SaveData.h"
 #include "Tollgate/AdsManager.h"
 #include "engine/Content/JsonCodec.h"
@@ -35,9 +36,8 @@ void SetActive(const Engine::Handle<Engine::GameObject>& object, bool on) {
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(PTK_GamePlay);
 // A check left behind by one engine run (a test's) must not answer for the next.
-HS_REGISTER_SUBSYSTEM(PTK_GamePlay, 120, nullptr, &ResetOnTeardown);
+const Engine::Subsystem PTK_GamePlaySubsystem{"PTK_GamePlay", nullptr, &ResetOnTeardown};
 
 void PTK_GamePlay::DescribeFields(Engine::FieldList<PTK_GamePlay>& f) {
     f.Field("DeactivateOnStart", &PTK_GamePlay::DeactivateOnStart)

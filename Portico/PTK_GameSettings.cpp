@@ -13,8 +13,6 @@ using Engine::UI::Slider;
 using HalvaneInteractive::Portico::PTK_SaveSystem;
 using HalvaneInteractive::Portico::SaveData;
 
-HS_REGISTER_COMPONENT(PTK_GameSettings);
-
 namespace {
 
 // The dialog can only be opened from the menu, after the game manager has loaded the save; this

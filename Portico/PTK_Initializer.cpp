@@ -5,12 +5,12 @@
 
 #include "Portico/AdPlacementsServer.h"
 #include "Portico/PTKSettings.h"
+#include "Portico/PorticoStartup.h"
 #include "Tollgate/Tollgate.h"
 #include "engine/Content/EnumTraits.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
-#include "engine/Scene/GameObject.h"
 #include "engine/Platform/Application.h"
+#include "engine/Scene/GameObject.h"
 #include "shared/JsonHelper.h"
 #include "shared/ProductServer.h"
 #include "shared/ServerReply.h"
@@ -66,8 +66,7 @@ void ResetOnTeardown() { PTK_Initializer::ResetForNextRun(); }
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(PTK_Initializer);
-HS_REGISTER_SUBSYSTEM(PTK_Initializer, 130, nullptr, &ResetOnTeardown);
+const Engine::Subsystem PTK_InitializerSubsystem{"PTK_Initializer", nullptr, &ResetOnTeardown};
 
 void PTK_Initializer::ResetForNextRun() { synced = false; }
 

@@ -5,6 +5,7 @@
 #include "FadeSystem/FadeSystem.h"
 #include "Portico/PTKSettings.h"
 #include "engine/Content/JsonCodec.h"
+#include "Portico/PorticoStartup.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -42,8 +43,7 @@ Color FromHsv(float h, float s, float v) {
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(PTK_InterfaceController);
-HS_REGISTER_SUBSYSTEM(PTK_InterfaceController, 110, nullptr, &ResetOnTeardown);
+const Engine::Subsystem PTK_InterfaceControllerSubsystem{"PTK_InterfaceController", nullptr, &ResetOnTeardown};
 
 void PTK_InterfaceController::DescribeFields(Engine::FieldList<PTK_InterfaceController>& f) {
     f.Field("DontOverrideActivation", &PTK_InterfaceController::DontOverrideActivation)

@@ -1,6 +1,7 @@
 #include "Portico/PTK_LeaderboardManager.h"
 
 #include "engine/Content/JsonCodec.h"
+#include "Portico/PorticoStartup.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Scene/GameObject.h"
@@ -17,8 +18,7 @@ void ResetOnTeardown() { PTK_LeaderboardManager::ResetInstance(); }
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(PTK_LeaderboardManager);
-HS_REGISTER_SUBSYSTEM(PTK_LeaderboardManager, 125, nullptr, &ResetOnTeardown);
+const Engine::Subsystem PTK_LeaderboardManagerSubsystem{"PTK_LeaderboardManager", nullptr, &ResetOnTeardown};
 
 void PTK_LeaderboardManager::DescribeFields(Engine::FieldList<PTK_LeaderboardManager>& f) {
     f.Field("TimeScope", &PTK_LeaderboardManager::TimeScope).Field("MaxResults", &PTK_LeaderboardManager::MaxResults);

@@ -22,8 +22,6 @@ using HalvaneInteractive::Shared::PlacementNames;
 using HalvaneInteractive::Shared::SharedUtils;
 using HalvaneInteractive::Tollgate::AdsManager;
 
-HS_REGISTER_COMPONENT(PTK_LoadingScreen);
-
 void PTK_LoadingScreen::DescribeFields(Engine::FieldList<PTK_LoadingScreen>& f) {
     f.Field("DelayTime", &PTK_LoadingScreen::DelayTime)
         .Field("LoadingType", &PTK_LoadingScreen::LoadingType)

@@ -47,8 +47,6 @@ void SetActive(const Engine::Handle<Engine::GameObject>& object, bool on) {
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(PTK_MainMenu);
-
 void PTK_MainMenu::DescribeFields(Engine::FieldList<PTK_MainMenu>& f) {
     f.Field("EnableIconAd", &PTK_MainMenu::EnableIconAd)
         .Field("EnableVideoAd", &PTK_MainMenu::EnableVideoAd)

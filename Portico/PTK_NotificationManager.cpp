@@ -1,6 +1,7 @@
 #include "Portico/PTK_NotificationManager.h"
 
 #include "engine/Content/JsonCodec.h"
+#include "Portico/PorticoStartup.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -23,8 +24,7 @@ void ResetOnTeardown() { PTK_NotificationManager::ResetInstance(); }
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(PTK_NotificationManager);
-HS_REGISTER_SUBSYSTEM(PTK_NotificationManager, 125, nullptr, &ResetOnTeardown);
+const Engine::Subsystem PTK_NotificationManagerSubsystem{"PTK_NotificationManager", nullptr, &ResetOnTeardown};
 
 void PTK_NotificationManager::DescribeFields(Engine::FieldList<PTK_NotificationManager>& f) {
     f.Field("TimeValue", &PTK_NotificationManager::TimeValue)

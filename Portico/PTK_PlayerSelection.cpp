@@ -38,8 +38,6 @@ void Alert(const std::string& title, const std::string& message) {
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(PTK_PlayerSelection);
-
 void PTK_PlayerSelection::PlayerAttributes::DescribeFields(Engine::FieldList<PlayerAttributes>& f) {
     f.Field("PlayerName", &PlayerAttributes::PlayerName)
         .Field("PlayerObject", &PlayerAttributes::PlayerObject)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Portico/GameManager.h"
+#include "Portico/PorticoStartup.h"
 #include "Portico/SaveData.h"
 #include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
@@ -25,9 +26,8 @@ void ResetOnTeardown() { PTK_SFXController::ResetInstance(); }
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(PTK_SFXController);
-// After the save data (100) and the game manager (120), whose state the controller reads.
-HS_REGISTER_SUBSYSTEM(PTK_SFXController, 125, nullptr, &ResetOnTeardown);
+// Dropped at teardown before the save data and the game manager, whose state the controller reads.
+const Engine::Subsystem PTK_SFXControllerSubsystem{"PTK_SFXController", nullptr, &ResetOnTeardown};
 
 void PTK_SFXController::DescribeFields(Engine::FieldList<PTK_SFXController>& f) {
     f.Field("SoundFadeDuration", &PTK_SFXController::SoundFadeDuration)

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Portico/PTKSettings.h"
+#include "Portico/PorticoStartup.h"
 #include "engine/Core/Runtime.h"
 
 #include "engine/Content/JsonCodec.h"
@@ -85,8 +86,7 @@ void KeepUnreadableFile(const std::string& path, const Engine::Storage::ReadResu
 
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(PTK_SaveSystem, 100, nullptr, &ResetOnTeardown);
-
+const Engine::Subsystem PTK_SaveSystemSubsystem{"PTK_SaveSystem", nullptr, &ResetOnTeardown};
 
 std::string PTK_SaveSystem::GetSavePath() {
     return (Engine::Application::PersistentDataPath() / SaveFileName).string();

@@ -14,8 +14,6 @@ using HalvaneInteractive::Portico::SceneName;
 using HalvaneInteractive::Portico::Scenes;
 using HalvaneInteractive::Portico::SoundType;
 
-HS_REGISTER_COMPONENT(PTK_SplashScreen);
-
 void PTK_SplashScreen::DescribeFields(Engine::FieldList<PTK_SplashScreen>& f) {
     f.Field("WaitTime", &PTK_SplashScreen::WaitTime).Field("UseLoadingScreen", &PTK_SplashScreen::UseLoadingScreen);
 }

@@ -7,8 +7,6 @@
 #include "engine/Scene/GameObject.h"
 #include "engine/UI/Button.h"
 
-HS_REGISTER_COMPONENT(PTK_StoreButton);
-
 void PTK_StoreButton::DescribeFields(Engine::FieldList<PTK_StoreButton>& f) {
     f.Field("StopTime", &PTK_StoreButton::StopTime).Method("OpenStore", &PTK_StoreButton::OpenStore);
 }

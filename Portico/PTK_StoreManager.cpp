@@ -6,6 +6,7 @@
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_SaveSystem.h"
+#include "Portico/PorticoStartup.h"
 #include "Portico/SaveData.h"
 #include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
@@ -40,9 +41,8 @@ std::string CurrencyName(CurrencyTypes currency) { return std::string(Engine::En
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(PTK_StoreManager);
-// After the save data (100) and the game manager (120), whose state the store reads.
-HS_REGISTER_SUBSYSTEM(PTK_StoreManager, 125, nullptr, &ResetOnTeardown);
+// Dropped at teardown before the save data and the game manager, whose state the store reads.
+const Engine::Subsystem PTK_StoreManagerSubsystem{"PTK_StoreManager", nullptr, &ResetOnTeardown};
 
 void PTK_StoreManager::VirtualItem::DescribeFields(Engine::FieldList<VirtualItem>& f) {
     f.Field("Name", &VirtualItem::Name)

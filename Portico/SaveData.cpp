@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/Content/JsonCodec.h"
+#include "Portico/PorticoStartup.h"
 #include "engine/Core/Runtime.h"
 
 namespace HalvaneInteractive::Portico {
@@ -11,7 +12,7 @@ namespace {
 void ResetOnTeardown() { SaveData::Instance.reset(); }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(SaveData, 100, nullptr, &ResetOnTeardown);
+const Engine::Subsystem SaveDataSubsystem{"SaveData", nullptr, &ResetOnTeardown};
 
 SaveData::SaveData(int level, int subLevel, int coins, std::vector<PlayerData> playersData, int halvaneAdsCounter,
                    int halvaneAdsConditionalCounter)

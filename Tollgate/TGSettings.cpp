@@ -1,5 +1,6 @@
 #include "Tollgate/TGSettings.h"
 
+#include "Tollgate/TollgateStartup.h"
 #include "engine/Content/RecordAsset.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -23,7 +24,7 @@ bool ValidSignatureLength(std::string_view signature) { return signature.size() 
 
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(TGSettings, 100, nullptr, &ResetOnTeardown);
+const Engine::Subsystem TGSettingsSubsystem{"TGSettings", nullptr, &ResetOnTeardown};
 
 void TGSettings::DescribeFields(Engine::FieldList<TGSettings>& f) {
     f.Field("EnablePlugin", &TGSettings::EnablePlugin)

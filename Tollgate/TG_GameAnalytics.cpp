@@ -2,7 +2,6 @@
 
 #include "engine/Content/EnumTraits.h"
 #include "engine/Content/Template.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Resources/Resources.h"
 #include "plugins/GameAnalytics/GameAnalytics.h"
 #include "shared/SharedUtils.h"
@@ -19,8 +18,6 @@ constexpr size_t MaxPartLength = 32;
 std::string PlatformName() { return std::string(Engine::EnumName(SharedUtils::Platform)); }
 
 }  // namespace
-
-HS_REGISTER_COMPONENT(TG_GameAnalytics);
 
 void TG_GameAnalytics::InitializeAnalytics() {
     SharedUtils::ShowMessage_TG("Setting up GameAnalytics !");

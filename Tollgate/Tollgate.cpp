@@ -1,6 +1,7 @@
 #include "Tollgate/Tollgate.h"
 
 #include "Tollgate/TGSettings.h"
+#include "Tollgate/TollgateStartup.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
@@ -22,9 +23,8 @@ void ResetOnTeardown() { Tollgate::ResetInstance(); }
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(Tollgate);
 // A handle kept past teardown could match an object of the next engine run in the same slot.
-HS_REGISTER_SUBSYSTEM(Tollgate, 130, nullptr, &ResetOnTeardown);
+const Engine::Subsystem TollgateSubsystem{"Tollgate", nullptr, &ResetOnTeardown};
 
 Tollgate* Tollgate::Instance() { return instance.Get(); }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "AppOptions.h"
+#include "app/GameStartup.h"
 #include "autoplay/AutoplayBot.h"
 #include "autoplay/ScreenOpener.h"
 #include "engine/Core/Log.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     // Beside the executable (or where the environment says), so an installed copy runs anywhere.
     runtime.resourcesDir = Engine::Application::ResourcesFolder().string();
     runtime.seed = options.seed;
-    Engine::Runtime::Start(runtime);
+    Engine::Runtime::Start(runtime, App::GameStartup());
     Engine::Log::Info("shadow-heist: resources in ", runtime.resourcesDir);
     // Checked while parsing; an empty address keeps the variable's or the settings asset's.
     HalvaneInteractive::Shared::ProductServer::SetBaseAddress(options.server);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Math/Mathf.h"
+#include "engine/PhysicsScene/CharacterController.h"
 #include "engine/PhysicsScene/Collider.h"
 #include "engine/PhysicsScene/Physics.h"
 #include "game/PathPoinstHandle.h"
@@ -19,6 +20,11 @@ float CircleBoxDistance(float x, float z, Engine::Vector3 lo, Engine::Vector3 hi
 }  // namespace
 
 PatientPlayer::PatientPlayer(FirstPersonController& player, Engine::GameObject& level) : player(player) {
+    if (auto* capsule = player.GetComponent<Engine::CharacterController>()) rigRadius = capsule->radius;
+    std::vector<Engine::CapsuleCollider*> capsules;
+    player.GetGameObject().GetComponentsInChildren(capsules, true);
+    for (Engine::CapsuleCollider* c : capsules)
+        if (c->isTrigger) triggerRadius = c->radius;
     level.GetComponentsInChildren(cones, true);
     level.GetComponentsInChildren(guards, true);
     std::vector<Engine::Transform*> todo{&level.GetTransform()};
@@ -42,7 +48,7 @@ PatientPlayer::PatientPlayer(FirstPersonController& player, Engine::GameObject& 
 }
 
 bool PatientPlayer::TouchesGoal(Point p) const {
-    return goal && CircleBoxDistance(p.x, p.z, goalMin, goalMax) < TriggerRadius;
+    return goal && CircleBoxDistance(p.x, p.z, goalMin, goalMax) < triggerRadius;
 }
 
 void PatientPlayer::Stretch(std::vector<Point>& out, bool& reachesGoal) const {
@@ -82,7 +88,7 @@ bool PatientPlayer::Watched(Point p) const {
         auto* range = guard->GetComponent<Engine::SphereCollider>();
         if (range && range->Enabled()) {
             const Engine::Vector3 c = guard->GetTransform().TransformPoint(range->center);
-            if (std::hypot(p.x - c.x, p.z - c.z) < range->radius + RigRadius + CloseMargin) return true;
+            if (std::hypot(p.x - c.x, p.z - c.z) < range->radius + rigRadius + CloseMargin) return true;
         }
     }
     for (FieldOfView* cone : cones) {
@@ -90,7 +96,7 @@ bool PatientPlayer::Watched(Point p) const {
         const Engine::Vector3 eye = cone->GetTransform().Position();
         const float dx = p.x - eye.x, dz = p.z - eye.z;
         const float d = std::hypot(dx, dz);
-        if (d > cone->viewRadius + RigRadius + RadiusMargin) continue;
+        if (d > cone->viewRadius + rigRadius + RadiusMargin) continue;
         if (d > 1e-4f) {
             Engine::Vector3 f = cone->GetTransform().Forward();
             f.y = 0;

@@ -27,10 +27,6 @@ public:
     static constexpr float CloseMargin = 1.0f;
     // A watched stretch ending within this many metres is walked out of rather than waited in.
     static constexpr float Escape = 4.5f;
-    // The rig's capsule radius.
-    static constexpr float RigRadius = 0.35f;
-    // The rig's trigger radius, with which it touches the goal.
-    static constexpr float TriggerRadius = 0.45f;
 
     // `player` walks the level below `level`; both must outlive this object.
     PatientPlayer(FirstPersonController& player, Engine::GameObject& level);
@@ -50,6 +46,10 @@ private:
     bool TouchesGoal(Point p) const;
 
     FirstPersonController& player;
+    // The rig's capsule radius and the radius of its body trigger, with which it touches the goal,
+    // as its template built them.
+    float rigRadius = 0;
+    float triggerRadius = 0;
     std::vector<FieldOfView*> cones;
     std::vector<AIHandle*> guards;
     Engine::GameObject* goal = nullptr;

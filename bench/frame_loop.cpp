@@ -2,6 +2,7 @@
 // updating components each run their Update, FixedUpdate and LateUpdate.
 #include <benchmark/benchmark.h>
 
+#include "engine/Core/Runtime.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Testing/TestEngine.h"
 
@@ -45,5 +46,11 @@ void ThousandObjectsThreeComponents(benchmark::State& state) {
 }
 BENCHMARK(ThousandObjectsThreeComponents);
 }  // namespace
+
+// The frame loop alone: no subsystem.
+const Engine::Startup& Engine::TestProgramStartup() {
+    static constexpr Startup startup{};
+    return startup;
+}
 
 BENCHMARK_MAIN();

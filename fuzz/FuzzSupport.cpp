@@ -14,17 +14,6 @@ void Fail(const char* expression, const char* message, const char* file, int lin
     std::abort();
 }
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "shadow-heist-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) Fail("mkdtemp", "a scratch folder can be made", __FILE__, __LINE__);
-    path = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
 // The scratch folder outlives the engine (it is the first base), so nothing the engine writes
 // while it stops lands outside it.
 Session::Session() { Engine::Storage::SetDataFolder(Path()); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Testing/TempFolder.h"
 #include "engine/Testing/TestEngine.h"
 
 namespace Fuzz {
@@ -29,18 +30,10 @@ inline std::string Text(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// A folder made under the system's temporary folder ($TMPDIR, so a fuzzing run can put it on a
-// RAM disk: replacing writes flush to disk) and removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& Path() const { return path; }
-
-private:
-    std::string path;
+// The scratch folder is made under $TMPDIR, so a fuzzing run can put it on a RAM disk (replacing
+// writes flush to disk).
+struct ScratchFolder : Engine::TempFolder {
+    ScratchFolder() : TempFolder("fuzz") {}
 };
 
 // One input's engine: headless, on the virtual clock, with the log captured instead of printed

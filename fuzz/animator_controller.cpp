@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animation/AnimationSystem.h"
 #include "engine/Animation/Animator.h"
 #include "engine/Animation/AnimatorController.h"
 #include "engine/Content/Json.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Platform/EngineServices.h"
 #include "engine/Scene/GameObject.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -87,4 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckIndices(*controller);
     Play(std::move(controller));
     return 0;
+}
+
+// The engine subsystems this target reads through.
+const Engine::Startup& Engine::TestProgramStartup() {
+    static constexpr const Subsystem* subsystems[] = {&ServicesSubsystem, &AnimationSubsystem};
+    static constexpr Startup startup{{}, subsystems};
+    return startup;
 }

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Audio/Audio.h"
 #include "engine/Audio/AudioMixer.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Platform/EngineServices.h"
 #include "fuzz/FuzzSupport.h"
 
 using Engine::AudioMixer;
@@ -30,4 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::isfinite(gain) && gain >= 0, "a finite gain");
     }
     return 0;
+}
+
+// The engine subsystems this target reads through.
+const Engine::Startup& Engine::TestProgramStartup() {
+    static constexpr const Subsystem* subsystems[] = {&ServicesSubsystem, &AudioSubsystem};
+    static constexpr Startup startup{{}, subsystems};
+    return startup;
 }

@@ -10,6 +10,10 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Draw2D/Font.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Graphics/Graphics.h"
+#include "engine/UI/InterfaceSystem.h"
+#include "engine/Platform/EngineServices.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,4 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     return 0;
+}
+
+// The engine subsystems this target reads through.
+const Engine::Startup& Engine::TestProgramStartup() {
+    static constexpr const Subsystem* subsystems[] = {&ServicesSubsystem, &GraphicsSubsystem, &UI::InterfaceSubsystem};
+    static constexpr Startup startup{{}, subsystems};
+    return startup;
 }

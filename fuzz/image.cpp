@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Core/Runtime.h"
 #include "engine/Imaging/Image.h"
+#include "engine/Platform/EngineServices.h"
 #include "fuzz/FuzzSupport.h"
 
 // AddressSanitizer fills only the first 4 KB of each new allocation with junk; filling all of it
@@ -38,4 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DecodeWithin(Fuzz::Bytes(data, size), {});
     DecodeWithin(Fuzz::Bytes(data, size), {.maxWidth = 64, .maxHeight = 48, .maxPixels = 1024});
     return 0;
+}
+
+// The engine subsystems this target reads through.
+const Engine::Startup& Engine::TestProgramStartup() {
+    static constexpr const Subsystem* subsystems[] = {&ServicesSubsystem};
+    static constexpr Startup startup{{}, subsystems};
+    return startup;
 }

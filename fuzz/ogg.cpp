@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Audio/Audio.h"
 #include "engine/Audio/AudioClip.h"
 #include "engine/Audio/Internal/PcmDecoders.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Platform/EngineServices.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace Engine::AudioInternal;
@@ -33,4 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(seconds <= Engine::AudioClip::MaxLengthSeconds, "no longer than a clip may last");
     for (float v : pcm.samples) FUZZ_CHECK(std::isfinite(v), "finite samples");
     return 0;
+}
+
+// The engine subsystems this target reads through.
+const Engine::Startup& Engine::TestProgramStartup() {
+    static constexpr const Subsystem* subsystems[] = {&ServicesSubsystem, &AudioSubsystem};
+    static constexpr Startup startup{{}, subsystems};
+    return startup;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/Core/Runtime.h"
+#include "engine/Platform/EngineServices.h"
 #include "engine/Storage/PlayerPrefs.h"
 #include "engine/Storage/Storage.h"
 #include "fuzz/FuzzSupport.h"
@@ -65,4 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlayerPrefs::Reset();
     ExpectValues(expected);
     return 0;
+}
+
+// The engine subsystems this target reads through.
+const Engine::Startup& Engine::TestProgramStartup() {
+    static constexpr const Subsystem* subsystems[] = {&ServicesSubsystem};
+    static constexpr Startup startup{{}, subsystems};
+    return startup;
 }

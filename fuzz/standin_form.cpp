@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Core/Runtime.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/product-server/FormFields.h"
 
@@ -52,4 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto again = StandIn::ParseForm(Encode(*fields));
     FUZZ_CHECK(again && *again == *fields, "accepted fields encode and read back the same");
     return 0;
+}
+
+// The stand-in needs no engine: the target never starts one.
+const Engine::Startup& Engine::TestProgramStartup() {
+    static constexpr Startup startup{{}, {}};
+    return startup;
 }

@@ -3,8 +3,6 @@
 #include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 
-HS_REGISTER_COMPONENT(AIDeathHandle);
-
 void AIDeathHandle::DescribeFields(Engine::FieldList<AIDeathHandle>& f) {
     f.Field("DeathSound", &AIDeathHandle::DeathSound).Field("HitParticles", &AIDeathHandle::HitParticles);
     f.Method("AIDeathCall", &AIDeathHandle::AIDeathCall);

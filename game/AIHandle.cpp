@@ -12,8 +12,6 @@ using Engine::Quaternion;
 using Engine::Vector3;
 using HalvaneInteractive::Portico::LossCause;
 
-HS_REGISTER_COMPONENT(AIHandle);
-
 namespace {
 constexpr size_t GunCount = 2;
 constexpr size_t MoodCount = 3;

@@ -7,8 +7,6 @@
 #include "engine/Scene/Transform.h"
 #include "game/FirstPersonController.h"
 
-HS_REGISTER_COMPONENT(ArmsHandle);
-
 void ArmsHandle::DescribeFields(Engine::FieldList<ArmsHandle>& f) {
     f.Field("CorrectRotation", &ArmsHandle::CorrectRotation)
         .Field("RotationLerpTime", &ArmsHandle::RotationLerpTime)

@@ -5,8 +5,6 @@
 #include "engine/Core/Log.h"
 #include "engine/Time/Time.h"
 
-HS_REGISTER_COMPONENT(BladesHandle);
-
 namespace {
 // The routine scheduler's own tolerance for timed waits, so a change falls due in exactly the
 // frame a wait of the same length would end in.

@@ -10,8 +10,6 @@
 
 using Engine::Vector3;
 
-HS_REGISTER_COMPONENT(FieldOfView);
-
 namespace {
 // pi / 180 as a float, the factor every sight direction is computed with.
 constexpr float DegToRad = 0.01745329238474369f;

@@ -20,8 +20,6 @@ using Engine::Vector3;
 using Engine::Quaternion;
 using TouchInput::TouchControls;
 
-HS_REGISTER_COMPONENT(FirstPersonController);
-
 namespace {
 // A capsule standing on the ground reports a speed of a few millionths from the rounding of its
 // position; below this it counts as standing still, so the camera does not bob and pushing

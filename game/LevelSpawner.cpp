@@ -6,14 +6,11 @@
 #include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
-#include <string>
 
 #include "engine/Diagnostics/Trace.h"
 #include "engine/PhysicsScene/CharacterController.h"
 #include "engine/Platform/Random.h"
 #include "game/WinAnimationHandle.h"
-
-HS_REGISTER_COMPONENT(LevelSpawner);
 
 using HalvaneInteractive::Portico::SaveData;
 

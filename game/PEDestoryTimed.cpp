@@ -2,4 +2,3 @@
 
 #include "engine/Content/TypeRegistry.h"
 
-HS_REGISTER_COMPONENT(PEDestoryTimed);

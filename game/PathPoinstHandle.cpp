@@ -4,8 +4,6 @@
 #include "engine/Content/TypeRegistry.h"
 #include "game/FirstPersonController.h"
 
-HS_REGISTER_COMPONENT(PathPoinstHandle);
-
 namespace {
 bool IsPlayer(const Engine::Collider& c) { return c.GetGameObject().CompareTag("Player"); }
 }  // namespace

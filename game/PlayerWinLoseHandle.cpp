@@ -8,8 +8,6 @@
 #include "game/FirstPersonController.h"
 #include "game/WinAnimationHandle.h"
 
-HS_REGISTER_COMPONENT(PlayerWinLoseHandle);
-
 void PlayerWinLoseHandle::DescribeFields(Engine::FieldList<PlayerWinLoseHandle>& f) {
     f.Field("OneTimeCheck", &PlayerWinLoseHandle::OneTimeCheck)
         .Field("TunnelCheck", &PlayerWinLoseHandle::TunnelCheck)

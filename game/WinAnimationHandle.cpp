@@ -3,8 +3,6 @@
 #include "engine/Content/JsonCodec.h"
 #include "engine/Content/TypeRegistry.h"
 
-HS_REGISTER_COMPONENT(WinAnimationHandle);
-
 void WinAnimationHandle::DescribeFields(Engine::FieldList<WinAnimationHandle>& f) {
     f.Field("WinObjectAnimator", &WinAnimationHandle::WinObjectAnimator)
         .Field("WinParticels", &WinAnimationHandle::WinParticels)

@@ -5,6 +5,7 @@
 #include "engine/Content/RecordAsset.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
+#include "shared/SharedStartup.h"
 
 namespace HalvaneInteractive::Shared {
 
@@ -71,7 +72,7 @@ bool SetOverride(std::string& slot, std::string_view address) {
 
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(ProductServer, 100, nullptr, &ResetOnTeardown);
+const Engine::Subsystem ProductServerSubsystem{"ProductServer", nullptr, &ResetOnTeardown};
 
 std::shared_ptr<ServerSettings> ServerSettings::LoadAsset(const std::string& resourcePath) {
     return Engine::LoadRecordAsset<ServerSettings>(resourcePath);

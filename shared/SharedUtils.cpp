@@ -9,6 +9,7 @@
 #include "engine/Platform/Application.h"
 #include "engine/Storage/PlayerPrefs.h"
 #include "engine/Storage/Storage.h"
+#include "shared/SharedStartup.h"
 #include "shared/StoreLinks.h"
 
 namespace HalvaneInteractive::Shared {
@@ -37,7 +38,7 @@ void ResetOnTeardown() { SharedUtils::ResetSharedData(); }
 
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(SharedUtils, 100, nullptr, &ResetOnTeardown);
+const Engine::Subsystem SharedUtilsSubsystem{"SharedUtils", nullptr, &ResetOnTeardown};
 
 void SharedUtils::ShowMessage_PTK(std::string_view message) { WriteLine(KitPrefix, message); }
 void SharedUtils::ShowWarning_PTK(std::string_view message) { WriteLine(KitPrefix, message); }

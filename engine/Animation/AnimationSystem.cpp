@@ -5,8 +5,12 @@
 
 #include "engine/Animation/Animator.h"
 #include "engine/Animation/AnimatorController.h"
+#include "engine/Animation/Blinker.h"
+#include "engine/Animation/Bobber.h"
 #include "engine/Animation/ParticleSystem.h"
+#include "engine/Animation/Rotator.h"
 #include "engine/Core/FrameHooks.h"
+#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Time/Time.h"
@@ -62,6 +66,11 @@ State& S() {
 }  // namespace
 
 void AnimationSystem::Install(const RuntimeOptions&) {
+    TypeRegistry::RegisterComponent<Animator>("Animator");
+    TypeRegistry::RegisterComponent<Blinker>("Blinker");
+    TypeRegistry::RegisterComponent<Bobber>("Bobber");
+    TypeRegistry::RegisterComponent<ParticleSystem>("ParticleSystem");
+    TypeRegistry::RegisterComponent<Rotator>("Rotator");
     Resources::RegisterLoader<AnimatorController>(&AnimatorController::LoadResource);
     S().hook = FrameHooks::Add(FramePhase::Animate,
                                [](float dt) { AnimationSystem::Advance(dt, Time::UnscaledDeltaTime()); });
@@ -87,6 +96,6 @@ int AnimationSystem::AnimatorCount() { return S().animators.Count(); }
 int AnimationSystem::ParticleSystemCount() { return S().particles.Count(); }
 unsigned AnimationSystem::NextParticleSeed() { return S().nextSeed++; }
 
-HS_REGISTER_SUBSYSTEM(Animation, 30, &AnimationSystem::Install, &AnimationSystem::Uninstall);
+const Subsystem AnimationSubsystem{"Animation", &AnimationSystem::Install, &AnimationSystem::Uninstall};
 
 }  // namespace Engine

@@ -1,15 +1,16 @@
 #pragma once
 // Drives animators and particle systems from the frame loop's Animate phase and loads animator
-// controllers as resources. Installed by the runtime (subsystem order 30).
+// controllers as resources. Installed by the runtime (AnimationSubsystem).
 namespace Engine {
 
 class Animator;
 class ParticleSystem;
 struct RuntimeOptions;
+struct Subsystem;
 
 class AnimationSystem {
 public:
-    // Registers the Animate hook and the AnimatorController resource loader.
+    // Registers the animation components, the Animate hook and the AnimatorController loader.
     static void Install(const RuntimeOptions& options);
     // Forgets every registered component and resets the subsystem's statics.
     static void Uninstall();
@@ -30,5 +31,8 @@ public:
     // A fresh seed for a particle system that was not given one; restarts at each install.
     static unsigned NextParticleSeed();
 };
+
+// The animation part of a program's start-up.
+extern const Subsystem AnimationSubsystem;
 
 }  // namespace Engine

@@ -27,8 +27,6 @@ const std::string& EmptyName() {
 }
 }  // namespace
 
-HS_REGISTER_COMPONENT(Animator);
-
 Animator::Animator() : binding(std::make_unique<AnimationBinding>()) {}
 Animator::~Animator() = default;
 

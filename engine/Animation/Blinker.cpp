@@ -6,8 +6,6 @@
 
 namespace Engine {
 
-HS_REGISTER_COMPONENT(Blinker);
-
 void Blinker::DescribeFields(FieldList<Blinker>& f) {
     f.Field("target", &Blinker::target).Field("interval", &Blinker::interval);
 }

@@ -8,8 +8,6 @@
 
 namespace Engine {
 
-HS_REGISTER_COMPONENT(Bobber);
-
 void Bobber::DescribeFields(FieldList<Bobber>& f) {
     f.Field("axis", &Bobber::axis).Field("amplitude", &Bobber::amplitude).Field("frequency", &Bobber::frequency);
 }

@@ -15,8 +15,6 @@ constexpr float Gravity = 9.81f;
 constexpr int PoolLimit = 100000;
 }  // namespace
 
-HS_REGISTER_COMPONENT(ParticleSystem);
-
 void ParticleSystem::DescribeFields(FieldList<ParticleSystem>& f) {
     f.Field("duration", &ParticleSystem::duration)
         .Field("loop", &ParticleSystem::loop)

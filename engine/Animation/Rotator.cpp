@@ -6,8 +6,6 @@
 
 namespace Engine {
 
-HS_REGISTER_COMPONENT(Rotator);
-
 void Rotator::DescribeFields(FieldList<Rotator>& f) {
     f.Field("axis", &Rotator::axis)
         .Field("degreesPerSecond", &Rotator::degreesPerSecond)

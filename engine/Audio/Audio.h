@@ -76,4 +76,9 @@ public:
     static int PlayingVoiceCount();
 };
 
+// The audio part of a program's start-up: output (silent when headless), the mixer set-up,
+// clips as resources and the AudioSource component.
+struct Subsystem;
+extern const Subsystem AudioSubsystem;
+
 }  // namespace Engine

@@ -60,6 +60,4 @@ void AudioSource::SetOutputGroup(const std::string& group) {
     voice.SetOutputGroup(std::string_view(outputGroup));
 }
 
-HS_REGISTER_COMPONENT(AudioSource);
-
 }  // namespace Engine

@@ -2,6 +2,8 @@
 // resources, and the application pause holding every voice.
 #include "engine/Audio/Audio.h"
 #include "engine/Audio/AudioClip.h"
+#include "engine/Audio/AudioSource.h"
+#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/FrameHooks.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Resources/Resources.h"
@@ -10,6 +12,7 @@ namespace Engine {
 
 namespace {
 void Install(const RuntimeOptions& options) {
+    TypeRegistry::RegisterComponent<AudioSource>("AudioSource");
     AudioSettings settings;
     // Headless runs play silently on the frame clock, so tests and bots are deterministic.
     settings.openDevice = !options.engine.headless;
@@ -30,6 +33,6 @@ void Install(const RuntimeOptions& options) {
 void Uninstall() { Audio::Shutdown(); }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(Audio, 40, &Install, &Uninstall);
+const Subsystem AudioSubsystem{"Audio", &Install, &Uninstall};
 
 }  // namespace Engine

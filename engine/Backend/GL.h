@@ -74,4 +74,9 @@ HS_GL_FUNCTIONS(HS_GL_DECLARE)
 // logged) if one is absent.
 bool LoadFunctions();
 
+// Uploads `needed` bytes into the buffer bound to `target`, growing its storage first when it is
+// smaller (with headroom for buffers that grow a little each frame) and otherwise refilling it
+// in place; `capacity` is the buffer's current size in bytes.
+void FillBuffer(GLenum target, GLsizeiptr& capacity, GLsizeiptr needed, const void* data);
+
 }  // namespace Engine::GL

@@ -1,5 +1,7 @@
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "engine/Backend/GL.h"
 #include "engine/Core/Log.h"
 
@@ -19,6 +21,14 @@ bool LoadFunctions() {
     HS_GL_FUNCTIONS(HS_GL_LOAD)
 #undef HS_GL_LOAD
     return true;
+}
+
+void FillBuffer(GLenum target, GLsizeiptr& capacity, GLsizeiptr needed, const void* data) {
+    if (needed > capacity) {
+        capacity = std::max(needed, capacity + capacity / 2);
+        BufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (needed > 0) BufferSubData(target, 0, needed, data);
 }
 
 }  // namespace Engine::GL

@@ -14,16 +14,6 @@ namespace {
 constexpr uint32_t textureTag = 0x80000000u;
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
-
-// Grows a buffer to at least `needed` bytes (with headroom for meshes that grow a little each
-// frame) or refills it in place.
-void FillBuffer(GLenum target, GLsizeiptr& capacity, GLsizeiptr needed, const void* data) {
-    if (needed > capacity) {
-        capacity = std::max(needed, capacity + capacity / 2);
-        GL::BufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
-    }
-    if (needed > 0) GL::BufferSubData(target, 0, needed, data);
-}
 }  // namespace
 
 GpuResources::GpuResources(uint32_t deviceId) : device(deviceId) {}
@@ -112,11 +102,11 @@ void GpuResources::UploadMesh(const Mesh& mesh, MeshSlot& slot) {
         p.color[3] = ToByte(c.a);
     }
     GL::BindBuffer(GL_ARRAY_BUFFER, slot.vbo);
-    FillBuffer(GL_ARRAY_BUFFER, slot.vboCapacity, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
-               packed.data());
+    GL::FillBuffer(GL_ARRAY_BUFFER, slot.vboCapacity, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                   packed.data());
     auto triangles = mesh.Triangles();
-    FillBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.iboCapacity, static_cast<GLsizeiptr>(triangles.size() * sizeof(uint32_t)),
-               triangles.data());
+    GL::FillBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.iboCapacity,
+                   static_cast<GLsizeiptr>(triangles.size() * sizeof(uint32_t)), triangles.data());
     slot.indexCount = static_cast<GLsizei>(triangles.size());
 }
 

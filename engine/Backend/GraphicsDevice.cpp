@@ -40,14 +40,6 @@ void NormalMatrix(const Matrix4x4& model, float out[9], float& det) {
 
 void Uniform(GLint location, Color c) { GL::Uniform3f(location, c.r, c.g, c.b); }
 void Uniform(GLint location, Vector3 v) { GL::Uniform3f(location, v.x, v.y, v.z); }
-
-void FillBuffer(GLenum target, GLsizeiptr& capacity, GLsizeiptr needed, const void* data) {
-    if (needed > capacity) {
-        capacity = std::max(needed, capacity + capacity / 2);
-        GL::BufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
-    }
-    if (needed > 0) GL::BufferSubData(target, 0, needed, data);
-}
 }  // namespace
 
 struct GraphicsDevice::Impl {
@@ -294,9 +286,10 @@ void GraphicsDevice::DrawInterface(const SpriteBatch& batch, int width, int heig
         GL::ActiveTexture(GL_TEXTURE0);
         GL::BindVertexArray(impl->uiVao);
         GL::BindBuffer(GL_ARRAY_BUFFER, impl->uiVbo);
-        FillBuffer(GL_ARRAY_BUFFER, impl->uiVboCapacity, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data());
-        FillBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->uiIboCapacity, static_cast<GLsizeiptr>(indices.size_bytes()),
-                   indices.data());
+        GL::FillBuffer(GL_ARRAY_BUFFER, impl->uiVboCapacity, static_cast<GLsizeiptr>(vertices.size_bytes()),
+                       vertices.data());
+        GL::FillBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->uiIboCapacity, static_cast<GLsizeiptr>(indices.size_bytes()),
+                       indices.data());
         for (const UiDrawBatch& b : batch.Batches()) {
             if (b.indexCount == 0) continue;
             if (b.texture) impl->resources.TextureId(*b.texture, stats);

@@ -7,7 +7,6 @@
 namespace Engine {
 
 namespace {
-// Registrations run during static initialisation, so the tables are function-local statics.
 // A deque keeps TypeInfo addresses stable: components point at theirs.
 struct Tables {
     std::deque<TypeInfo> types;
@@ -27,6 +26,12 @@ void TypeRegistry::Add(TypeInfo info) {
     TypeInfo* p = &t.types.back();
     t.byName[p->name] = p;
     t.byType[p->type] = p;
+}
+
+bool TypeRegistry::IsRegistered(std::type_index type, const char* name) {
+    const TypeInfo* known = FindByType(type);
+    assert((!known || known->name == name) && "component type registered under two names");
+    return known != nullptr;
 }
 
 const TypeInfo* TypeRegistry::FindByName(const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
-// Component types by name, so content files can create them:
-//   HS_REGISTER_COMPONENT(PTK_GamePlay);   // in the component's .cpp, inside its namespace
+// Component types by name, so content files can create them. Each library registers its own in
+// one function that the program's start-up calls (see Runtime.h):
+//   TypeRegistry::RegisterComponent<PTK_GamePlay>("PTK_GamePlay");
 // A component declares its authored fields with a static DescribeFields(FieldList<T>&).
 #include <string>
 #include <typeindex>
@@ -13,6 +14,8 @@ class TypeRegistry {
 public:
     template <class T> static bool RegisterComponent(const char* name) {
         static_assert(std::is_base_of_v<Component, T>, "only components are registered by name");
+        // Every engine start registers its program's types again; the first registration stands.
+        if (IsRegistered(typeid(T), name)) return true;
         TypeInfo t;
         t.name = name;
         t.type = typeid(T);
@@ -28,12 +31,8 @@ public:
     static const TypeInfo* FindByType(std::type_index type);
 
 private:
+    static bool IsRegistered(std::type_index type, const char* name);
     static void Add(TypeInfo info);
 };
 
 }  // namespace Engine
-
-#define HS_CONCAT_INNER(a, b) a##b
-#define HS_CONCAT(a, b) HS_CONCAT_INNER(a, b)
-#define HS_REGISTER_COMPONENT(T) \
-    [[maybe_unused]] static const bool HS_CONCAT(hsRegistered_, __LINE__) = ::Engine::TypeRegistry::RegisterComponent<T>(#T)

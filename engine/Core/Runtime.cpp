@@ -1,59 +1,44 @@
 #include "engine/Core/Runtime.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/Resources/Resources.h"
 
 namespace Engine {
 
 namespace {
-struct Subsystem {
-    const char* name;
-    int order;
-    Runtime::InstallFn install;
-    Runtime::UninstallFn uninstall;
+struct State {
+    RuntimeOptions options;
+    std::span<const Subsystem* const> installed;
+    bool running = false;
 };
-std::vector<Subsystem>& Subsystems() {
-    static std::vector<Subsystem> s;
+State& S() {
+    static State s;
     return s;
 }
-RuntimeOptions& CurrentOptions() {
-    static RuntimeOptions o;
-    return o;
-}
-bool running = false;
 }  // namespace
 
-bool Runtime::RegisterSubsystem(const char* name, int order, InstallFn install, UninstallFn uninstall) {
-    auto& s = Subsystems();
-    s.push_back({name, order, install, uninstall});
-    std::stable_sort(s.begin(), s.end(), [](const Subsystem& a, const Subsystem& b) { return a.order < b.order; });
-    return true;
-}
-
-void Runtime::Start(const RuntimeOptions& options) {
-    if (running) Stop();
-    CurrentOptions() = options;
+void Runtime::Start(const RuntimeOptions& options, const Startup& startup) {
+    if (S().running) Stop();
+    auto& s = S();
+    s.options = options;
+    for (auto registerTypes : startup.registerTypes) registerTypes();
     EngineLoop::Initialize(options.engine);
     if (!options.resourcesDir.empty()) Resources::SetRoot(options.resourcesDir);
-    for (auto& s : Subsystems())
-        if (s.install) s.install(options);
-    running = true;
+    s.installed = startup.subsystems;
+    for (const Subsystem* subsystem : s.installed)
+        if (subsystem->install) subsystem->install(options);
+    s.running = true;
 }
 
 void Runtime::Stop() {
-    if (!running) return;
-    // Objects go first (their OnDestroy may still use a subsystem), then the subsystems.
+    auto& s = S();
+    if (!s.running) return;
     EngineLoop::Shutdown();
-    auto& subs = Subsystems();
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-        if (it->uninstall) it->uninstall();
+    for (auto it = s.installed.rbegin(); it != s.installed.rend(); ++it)
+        if ((*it)->uninstall) (*it)->uninstall();
     Resources::Reset();
-    CurrentOptions() = RuntimeOptions{};
-    running = false;
+    s = State{};
 }
 
-const RuntimeOptions& Runtime::Options() { return CurrentOptions(); }
+const RuntimeOptions& Runtime::Options() { return S().options; }
 
 }  // namespace Engine

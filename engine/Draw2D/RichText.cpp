@@ -1,8 +1,9 @@
 #include "engine/Draw2D/RichText.h"
 
 #include <array>
-#include <cctype>
 #include <string>
+
+#include "engine/Core/StringCompare.h"
 
 namespace Engine {
 
@@ -29,14 +30,6 @@ constexpr NamedColor namedColors[] = {
     {"teal", {0, 0.502f, 0.502f}}, {"white", {1, 1, 1}},
     {"yellow", {1, 1, 0}},
 };
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool ParseColorValue(std::string_view value, Color& out) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())

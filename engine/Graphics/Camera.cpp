@@ -17,8 +17,6 @@ std::vector<Camera*>& Registry() {
 }
 }  // namespace
 
-HS_REGISTER_COMPONENT(Camera);
-
 void Camera::DescribeFields(FieldList<Camera>& f) {
     f.Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)

@@ -4,12 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/EngineLoop.h"
 #include "engine/Core/FrameHooks.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Graphics/Camera.h"
 #include "engine/Graphics/Light.h"
+#include "engine/Graphics/MeshFilter.h"
 #include "engine/Graphics/MeshRenderer.h"
 #include "engine/Graphics/RenderSettings.h"
 #include "engine/Graphics/Screen.h"
@@ -79,10 +81,16 @@ void RenderFrame(float) {
     s.window->Swap();
 }
 
-void InstallFromRuntime(const RuntimeOptions& options) { Graphics::Install(options.engine.headless); }
+void InstallFromRuntime(const RuntimeOptions& options) {
+    TypeRegistry::RegisterComponent<Camera>("Camera");
+    TypeRegistry::RegisterComponent<Light>("Light");
+    TypeRegistry::RegisterComponent<MeshFilter>("MeshFilter");
+    TypeRegistry::RegisterComponent<MeshRenderer>("MeshRenderer");
+    Graphics::Install(options.engine.headless);
+}
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(Graphics, 50, &InstallFromRuntime, &Graphics::Uninstall);
+const Subsystem GraphicsSubsystem{"Graphics", &InstallFromRuntime, &Graphics::Uninstall};
 
 void Graphics::SetWindowSettings(const WindowSettings& settings) { S().windowSettings = settings; }
 const WindowSettings& Graphics::GetWindowSettings() { return S().windowSettings; }

@@ -60,10 +60,15 @@ public:
     // Frames drawn by the render pass since engine start.
     static long RenderedFrames();
 
-    // Opens the window (unless headless) and adds the frame hooks; Runtime calls it at start.
+    // Opens the window (unless headless) and adds the frame hooks; GraphicsSubsystem installs it
+    // (with the camera, light and mesh components) at start.
     static void Install(bool headless);
-    // Closes the window and forgets every static state; Runtime calls it at stop.
+    // Closes the window and forgets every static state; the runtime calls it at stop.
     static void Uninstall();
 };
+
+// The drawing part of a program's start-up.
+struct Subsystem;
+extern const Subsystem GraphicsSubsystem;
 
 }  // namespace Engine

@@ -15,8 +15,6 @@ std::vector<Light*>& Registry() {
 }
 }  // namespace
 
-HS_REGISTER_COMPONENT(Light);
-
 void Light::DescribeFields(FieldList<Light>& f) { f.Field("color", &Light::color).Field("intensity", &Light::intensity); }
 
 Light* Light::Sun() { return Registry().empty() ? nullptr : Registry().front(); }

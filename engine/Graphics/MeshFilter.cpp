@@ -23,8 +23,6 @@ std::shared_ptr<const Mesh> PrimitiveMesh(MeshPrimitive p) {
 }
 }  // namespace
 
-HS_REGISTER_COMPONENT(MeshFilter);
-
 void MeshFilter::DescribeFields(FieldList<MeshFilter>& f) { f.Field("primitive", &MeshFilter::primitive); }
 
 // Content writes the primitive field directly, so the mesh is fetched once the fields are in.

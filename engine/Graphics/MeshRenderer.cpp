@@ -16,8 +16,6 @@ std::vector<MeshRenderer*>& Registry() {
 }
 }  // namespace
 
-HS_REGISTER_COMPONENT(MeshRenderer);
-
 void MeshRenderer::DescribeFields(FieldList<MeshRenderer>& f) {
     f.Field("material", &MeshRenderer::sharedMaterial)
         .Field("color", &MeshRenderer::color)

@@ -1,7 +1,8 @@
 #include "engine/Input/Key.h"
 
 #include <array>
-#include <cctype>
+
+#include "engine/Core/StringCompare.h"
 
 namespace Engine {
 
@@ -29,13 +30,6 @@ constexpr Alias aliases[] = {
     {"left arrow", Key::LeftArrow}, {"right arrow", Key::RightArrow},
 };
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 }  // namespace
 
 std::string_view KeyName(Key key) {

@@ -71,6 +71,4 @@ void CharacterController::SetRadius(float r) {
     ApplyShape();
 }
 
-HS_REGISTER_COMPONENT(CharacterController);
-
 }  // namespace Engine

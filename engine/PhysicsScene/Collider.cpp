@@ -120,8 +120,4 @@ ColliderShape CapsuleCollider::Shape() const {
     return s;
 }
 
-HS_REGISTER_COMPONENT(BoxCollider);
-HS_REGISTER_COMPONENT(SphereCollider);
-HS_REGISTER_COMPONENT(CapsuleCollider);
-
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/FrameHooks.h"
 #include "engine/Core/Runtime.h"
 #include "engine/PhysicsScene/CharacterController.h"
@@ -65,6 +66,11 @@ void DispatchEvents(float) {
 }
 
 void Install(const RuntimeOptions&) {
+    TypeRegistry::RegisterComponent<BoxCollider>("BoxCollider");
+    TypeRegistry::RegisterComponent<SphereCollider>("SphereCollider");
+    TypeRegistry::RegisterComponent<CapsuleCollider>("CapsuleCollider");
+    TypeRegistry::RegisterComponent<CharacterController>("CharacterController");
+    TypeRegistry::RegisterComponent<Rigidbody>("Rigidbody");
     auto& s = S();
     s.world = std::make_unique<PhysicsWorld>();
     PhysicsWorld::SetCurrent(s.world.get());
@@ -89,7 +95,7 @@ void Uninstall() {
 }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(Physics, 20, &Install, &Uninstall);
+const Subsystem PhysicsSubsystem{"Physics", &Install, &Uninstall};
 
 PhysicsWorld* PhysicsSystem::World() { return S().world.get(); }
 

@@ -9,6 +9,7 @@
 namespace Engine {
 
 class Collider;
+struct Subsystem;
 
 class PhysicsSystem {
 public:
@@ -18,5 +19,9 @@ public:
     static void Remove(Collider* c);
     static void SyncAll();
 };
+
+// The physics part of a program's start-up: the collider, body and controller components and
+// the world of the run.
+extern const Subsystem PhysicsSubsystem;
 
 }  // namespace Engine

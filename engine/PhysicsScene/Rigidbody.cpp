@@ -69,6 +69,4 @@ void Rigidbody::AddImpulseAtPosition(Vector3 impulse, Vector3 point) {
     WithBody(*this, Target(), [&](PhysicsWorld& w, ColliderId id) { w.AddImpulseAtPosition(id, impulse, point); });
 }
 
-HS_REGISTER_COMPONENT(Rigidbody);
-
 }  // namespace Engine

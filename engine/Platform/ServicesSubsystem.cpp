@@ -19,6 +19,6 @@ void Install(const RuntimeOptions& options) {
 void Uninstall() { EngineServices::Reset(); }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(Services, 10, &Install, &Uninstall);
+const Subsystem ServicesSubsystem{"Services", &Install, &Uninstall};
 
 }  // namespace Engine

@@ -1,8 +1,9 @@
 #include "engine/Render/Primitives.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
+
+#include "engine/Core/StringCompare.h"
 
 namespace Engine {
 
@@ -118,14 +119,6 @@ void BuildQuad(Mesh& mesh) {
 }
 
 constexpr std::array<std::string_view, 7> typeNames = {"Cube", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Quad"};
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 }  // namespace
 

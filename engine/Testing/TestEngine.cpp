@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/Core/EngineLoop.h"
 #include "engine/Core/Runtime.h"
@@ -13,10 +12,7 @@ namespace {
 constexpr const char* DataDirVariable = "SHADOW_HEIST_DATA_DIR";
 }
 
-TestEngine::TestEngine(float frameStep) : step(frameStep) {
-    char pattern[] = "/tmp/shadow-heist-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    dataDir = made ? made : "/tmp/shadow-heist-test";
+TestEngine::TestEngine(float frameStep) : step(frameStep), dataDir(folder.Path().string()) {
     if (const char* old = std::getenv(DataDirVariable)) {
         hadEnv = true;
         previousEnv = old;
@@ -28,7 +24,7 @@ TestEngine::TestEngine(float frameStep) : step(frameStep) {
     options.engine.virtualStep = frameStep;
     options.engine.headless = true;
     options.dataDir = dataDir;
-    Runtime::Start(options);
+    Runtime::Start(options, TestProgramStartup());
 }
 
 TestEngine::~TestEngine() {
@@ -39,8 +35,6 @@ TestEngine::~TestEngine() {
         setenv(DataDirVariable, previousEnv.c_str(), 1);
     else
         unsetenv(DataDirVariable);
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
 }
 
 int TestEngine::FramesFor(double seconds) const {

@@ -9,8 +9,16 @@
 #include <vector>
 
 #include "engine/Core/Log.h"
+#include "engine/Testing/TempFolder.h"
 
 namespace Engine {
+
+struct Startup;
+
+// What the program running TestEngines is made of, started the same way for every test. Each
+// test program, benchmark and fuzz target that uses TestEngine defines it once, naming what it
+// links (tests/support/GameTestProgram.cpp for those that link the whole game).
+const Startup& TestProgramStartup();
 
 struct LogLine {
     LogLevel level;
@@ -48,6 +56,7 @@ public:
 
 private:
     float step;
+    TempFolder folder;
     std::string dataDir;
     std::string previousEnv;
     bool hadEnv = false;

@@ -5,8 +5,6 @@
 
 namespace Engine::UI {
 
-HS_REGISTER_COMPONENT(Button);
-
 void Button::DescribeFields(FieldList<Button>& f) { DescribeSelectableFields(f); }
 
 void Button::OnPointerClick(const PointerEventData&) {

@@ -17,8 +17,6 @@ std::vector<Canvas*>& Registry() {
 }
 }  // namespace
 
-HS_REGISTER_COMPONENT(Canvas);
-
 void Canvas::DescribeFields(FieldList<Canvas>& f) {
     f.Field("scaleMode", &Canvas::scaleMode)
         .Field("scaleFactor", &Canvas::scaleFactor)

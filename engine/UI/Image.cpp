@@ -6,8 +6,6 @@
 
 namespace Engine::UI {
 
-HS_REGISTER_COMPONENT(Image);
-
 void Image::DescribeFields(FieldList<Image>& f) {
     DescribeGraphicFields(f);
     f.Field("sprite", &Image::sprite)

@@ -9,8 +9,6 @@
 
 namespace Engine::UI {
 
-HS_REGISTER_COMPONENT(RectTransform);
-
 void RectTransform::DescribeFields(FieldList<RectTransform>& f) {
     f.Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)

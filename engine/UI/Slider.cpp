@@ -9,8 +9,6 @@
 
 namespace Engine::UI {
 
-HS_REGISTER_COMPONENT(Slider);
-
 void Slider::DescribeFields(FieldList<Slider>& f) {
     DescribeSelectableFields(f);
     f.Field("minValue", &Slider::minValue)

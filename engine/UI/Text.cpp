@@ -8,8 +8,6 @@
 
 namespace Engine::UI {
 
-HS_REGISTER_COMPONENT(Text);
-
 void Text::DescribeFields(FieldList<Text>& f) {
     DescribeGraphicFields(f);
     f.Field("text", &Text::text)

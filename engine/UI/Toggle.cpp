@@ -5,8 +5,6 @@
 
 namespace Engine::UI {
 
-HS_REGISTER_COMPONENT(Toggle);
-
 void Toggle::DescribeFields(FieldList<Toggle>& f) {
     DescribeSelectableFields(f);
     f.Field("isOn", &Toggle::isOn).Field("graphic", &Toggle::graphic);

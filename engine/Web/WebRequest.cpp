@@ -32,7 +32,6 @@ struct WebState {
     int nextObserverId = 1;
     bool pumping = false;
     int pumpHook = 0;
-    int resetHook = 0;
 
     // Process exit without Shutdown: requests release their handles while the multi handle
     // still exists.
@@ -285,9 +284,7 @@ void WebRequest::Install() {
     auto& s = State();
     // Ids of a cleared hook table are unknown to it: removing them is a harmless no-op.
     FrameHooks::Remove(s.pumpHook);
-    FrameHooks::Remove(s.resetHook);
     s.pumpHook = FrameHooks::Add(FramePhase::AfterUpdate, [](float) { Pump(); });
-    s.resetHook = FrameHooks::Add(FramePhase::Reset, [](float) { Shutdown(); });
 }
 
 void WebRequest::Pump() {

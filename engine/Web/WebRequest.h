@@ -98,8 +98,8 @@ public:
     // when already done.
     void Abort();
 
-    // Hooks Pump() into FramePhase::AfterUpdate and Shutdown() into FramePhase::Reset.
-    // Calling it again replaces the earlier hooks.
+    // Hooks Pump() into FramePhase::AfterUpdate; calling it again replaces the earlier hook.
+    // The engine's services shut the requests down when the engine stops (EngineServices).
     static void Install();
     // Advances every transfer without blocking and hands back the ones that finished:
     // completion callbacks first, then observers, in the order they finished. Once a frame.

@@ -13,6 +13,7 @@
 #include "engine/Platform/Random.h"
 #include "engine/Time/Time.h"
 #include "plugins/AdNetwork/AdNetworkView.h"
+#include "plugins/PluginStartup.h"
 
 namespace AdNetworkSDK {
 
@@ -143,7 +144,7 @@ void InstallFromRuntime(const Engine::RuntimeOptions&) { AdNetwork::Install(); }
 
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(AdNetwork, 60, &InstallFromRuntime, &AdNetwork::Uninstall);
+const Engine::Subsystem AdNetworkSubsystem{"AdNetwork", &InstallFromRuntime, &AdNetwork::Uninstall};
 
 void AdNetworkSettings::DescribeFields(Engine::FieldList<AdNetworkSettings>& f) {
     f.Field("FillRate", &AdNetworkSettings::FillRate)

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
+#include "plugins/PluginStartup.h"
 
 namespace AttributionSDK {
 
@@ -23,7 +24,7 @@ void ResetOnTeardown() { Attribution::Reset(); }
 
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(Attribution, 60, nullptr, &ResetOnTeardown);
+const Engine::Subsystem AttributionSubsystem{"Attribution", nullptr, &ResetOnTeardown};
 
 bool Attribution::IsValidApiKey(std::string_view key) {
     if (key.size() != KeyLength) return false;

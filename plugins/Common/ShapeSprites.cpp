@@ -7,6 +7,7 @@
 
 #include "engine/Core/Runtime.h"
 #include "engine/Render/Texture.h"
+#include "plugins/PluginStartup.h"
 
 namespace Plugins {
 
@@ -38,7 +39,7 @@ template <class F> std::shared_ptr<Engine::UI::Sprite> Make(const char* name, F 
 void ResetOnTeardown() { ShapeSprites::Reset(); }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(PluginShapeSprites, 60, nullptr, &ResetOnTeardown);
+const Engine::Subsystem PluginShapeSpritesSubsystem{"PluginShapeSprites", nullptr, &ResetOnTeardown};
 
 std::shared_ptr<Engine::UI::Sprite> ShapeSprites::Disc() {
     if (!cache.disc) {

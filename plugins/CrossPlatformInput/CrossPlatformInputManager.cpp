@@ -10,6 +10,7 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Input/Input.h"
 #include "engine/Time/Time.h"
+#include "plugins/PluginStartup.h"
 #include "plugins/TouchInput/TouchControls.h"
 
 namespace CrossPlatformInput {
@@ -122,7 +123,7 @@ float ReadAxis(std::string_view name, bool& known) {
 void InstallFromRuntime(const Engine::RuntimeOptions&) { CrossPlatformInputManager::Install(); }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(CrossPlatformInput, 60, &InstallFromRuntime, &CrossPlatformInputManager::Uninstall);
+const Engine::Subsystem CrossPlatformInputSubsystem{"CrossPlatformInput", &InstallFromRuntime, &CrossPlatformInputManager::Uninstall};
 
 bool CrossPlatformInputManager::GetButtonDown(std::string_view name) {
     const Button* b = Find(name);

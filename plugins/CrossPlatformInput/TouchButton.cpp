@@ -21,8 +21,6 @@ using Engine::UI::Image;
 using Engine::UI::RectTransform;
 using Engine::UI::Text;
 
-HS_REGISTER_COMPONENT(TouchButton);
-
 void TouchButton::DescribeFields(Engine::FieldList<TouchButton>& f) {
     f.Field("buttonName", &TouchButton::buttonName)
         .Field("label", &TouchButton::label)

@@ -1,6 +1,7 @@
 #include "plugins/FirstPerson/FirstPersonRecording.h"
 
 #include "engine/Core/Runtime.h"
+#include "plugins/PluginStartup.h"
 
 namespace FirstPerson {
 
@@ -8,7 +9,7 @@ namespace {
 void ResetOnTeardown() { FirstPersonRecording::Calls().Clear(); }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(FirstPersonUtilities, 60, nullptr, &ResetOnTeardown);
+const Engine::Subsystem FirstPersonUtilitiesSubsystem{"FirstPersonUtilities", nullptr, &ResetOnTeardown};
 
 Plugins::CallLog& FirstPersonRecording::Calls() {
     static Plugins::CallLog log;

@@ -13,6 +13,7 @@
 #include "engine/UI/EventSystem.h"
 #include "plugins/CrossPlatformInput/CrossPlatformInputManager.h"
 #include "plugins/FirstPerson/FirstPersonRecording.h"
+#include "plugins/PluginStartup.h"
 
 namespace FirstPerson {
 
@@ -58,7 +59,7 @@ void UninstallEdgeWatch() {
 }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(FirstPersonCursorLock, 60, &InstallEdgeWatch, &UninstallEdgeWatch);
+const Engine::Subsystem FirstPersonCursorLockSubsystem{"FirstPersonCursorLock", &InstallEdgeWatch, &UninstallEdgeWatch};
 
 void MouseLook::DescribeFields(Engine::FieldList<MouseLook>& f) {
     f.Field("XSensitivity", &MouseLook::XSensitivity)

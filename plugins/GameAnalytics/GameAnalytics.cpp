@@ -2,7 +2,7 @@
 
 #include "engine/Content/Json.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
+#include "plugins/PluginStartup.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
@@ -62,8 +62,7 @@ bool Refuse(const char* kind, std::string_view id, const char* why) {
 
 }  // namespace
 
-HS_REGISTER_COMPONENT(GameAnalyticsSettings);
-HS_REGISTER_SUBSYSTEM(GameAnalytics, 60, nullptr, &ResetOnTeardown);
+const Engine::Subsystem GameAnalyticsSubsystem{"GameAnalytics", nullptr, &ResetOnTeardown};
 
 void GameAnalyticsSettings::DescribeFields(Engine::FieldList<GameAnalyticsSettings>& f) {
     f.Field("GameKey", &GameAnalyticsSettings::GameKey).Field("BuildVersion", &GameAnalyticsSettings::BuildVersion);

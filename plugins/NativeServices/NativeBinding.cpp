@@ -3,6 +3,7 @@
 #include "engine/Core/FrameHooks.h"
 #include "engine/Core/Runtime.h"
 #include "plugins/NativeServices/NativeDialogs.h"
+#include "plugins/PluginStartup.h"
 
 namespace NativeServices {
 
@@ -24,7 +25,7 @@ Services& S() {
 void InstallFromRuntime(const Engine::RuntimeOptions&) { NativeBinding::Install(); }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(NativeServices, 60, &InstallFromRuntime, &NativeBinding::Uninstall);
+const Engine::Subsystem NativeServicesSubsystem{"NativeServices", &InstallFromRuntime, &NativeBinding::Uninstall};
 
 NativeUI& NativeBinding::UI() { return S().ui; }
 SharingService& NativeBinding::Sharing() { return S().sharing; }

@@ -13,6 +13,7 @@
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Time/Time.h"
+#include "plugins/PluginStartup.h"
 
 namespace TouchInput {
 
@@ -180,7 +181,7 @@ void JoystickPass(float) {
 void InstallFromRuntime(const Engine::RuntimeOptions&) { TouchControls::Install(); }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(TouchControls, 60, &InstallFromRuntime, &TouchControls::Uninstall);
+const Engine::Subsystem TouchControlsSubsystem{"TouchControls", &InstallFromRuntime, &TouchControls::Uninstall};
 
 float TouchControls::GetAxis(std::string_view joystick, int axis) {
     const Joystick* j = Find(joystick);

@@ -18,8 +18,6 @@ using Engine::Vector2;
 using Engine::UI::Image;
 using Engine::UI::RectTransform;
 
-HS_REGISTER_COMPONENT(TouchJoystick);
-
 namespace {
 RectTransform* CentredChild(const char* name, GameObject& parent, float size) {
     GameObject* go = GameObject::Create(name);

@@ -8,10 +8,9 @@
 #include "engine/Math/Mathf.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Time/Time.h"
+#include "plugins/PluginStartup.h"
 
 namespace Waypoints {
-
-HS_REGISTER_COMPONENT(WaypointFollower);
 
 namespace {
 // Closer than this a point counts as reached; also the shortest move that gives a heading.
@@ -20,7 +19,7 @@ constexpr float ArriveDistance = 1e-4f;
 void ResetOnTeardown() { WaypointFollower::Calls().Clear(); }
 }  // namespace
 
-HS_REGISTER_SUBSYSTEM(WaypointFollowers, 60, nullptr, &ResetOnTeardown);
+const Engine::Subsystem WaypointFollowersSubsystem{"WaypointFollowers", nullptr, &ResetOnTeardown};
 
 void WaypointFollower::DescribeFields(Engine::FieldList<WaypointFollower>& f) {
     using C = WaypointFollower;

@@ -31,7 +31,6 @@ public:
     }
     static void DescribeFields(FieldList<Saboteur>& f) { f.Method("OnTick", &Saboteur::OnTick); }
 };
-HS_REGISTER_COMPONENT(Saboteur);
 }  // namespace
 
 TEST_F(AnimationEvents, ALoopingStatesEventFiresOncePerPassAtItsTime) {
@@ -98,6 +97,7 @@ TEST_F(AnimationEvents, AHandlerThatDisablesOrDestroysTheAnimatorEndsItsAdvanceA
     for (bool destroy : {false, true}) {
         Animator* a = MakeAnimator("Animations/Events", destroy ? "destroyed" : "disabled");
         int calls = 0;
+        TypeRegistry::RegisterComponent<Saboteur>("Saboteur");
         auto* saboteur = a->GetGameObject().AddComponent<Saboteur>();
         saboteur->destroy = destroy;
         saboteur->calls = &calls;

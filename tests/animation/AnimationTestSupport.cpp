@@ -16,8 +16,10 @@ void TestFadeEvents::DescribeFields(FieldList<TestFadeEvents>& f) {
     f.Method("OnFadeCompleted", &TestFadeEvents::OnFadeCompleted);
 }
 
-HS_REGISTER_COMPONENT(EventLog);
-HS_REGISTER_COMPONENT(TestImage);
-HS_REGISTER_COMPONENT(TestFadeEvents);
+void RegisterTestTypes() {
+    TypeRegistry::RegisterComponent<EventLog>("EventLog");
+    TypeRegistry::RegisterComponent<TestImage>("TestImage");
+    TypeRegistry::RegisterComponent<TestFadeEvents>("TestFadeEvents");
+}
 
 }  // namespace AnimationTest

@@ -73,6 +73,9 @@ public:
     static void DescribeFields(FieldList<TestFadeEvents>& f);
 };
 
+// The test components above, by name for the fixtures' templates (the program's start-up).
+void RegisterTestTypes();
+
 // A TestEngine whose resources root is this folder's fixtures.
 class AnimationFixture : public ::testing::Test {
 protected:

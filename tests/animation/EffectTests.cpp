@@ -53,6 +53,7 @@ TEST_F(Effects, ABlinkerTogglesItsTargetEveryInterval) {
 }
 
 TEST(EffectRegistration, ContentCanCreateEveryAnimationComponentByName) {
+    TestEngine engine;  // the animation subsystem registers them at start
     for (const char* name : {"Animator", "ParticleSystem", "Rotator", "Bobber", "Blinker"})
         EXPECT_NE(TypeRegistry::FindByName(name), nullptr) << name;
     const TypeInfo* blinker = TypeRegistry::FindByName("Blinker");

@@ -11,11 +11,11 @@ TEST(AudioSounds, TheSynthesisScriptWritesEveryGameSoundAsALoadableClipAndIsDete
     if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
     TempFolder temp;
     const std::string script = HS_DEFAULT_RESOURCES_DIR "/../tools/synth-sounds.py";
-    const std::string out = temp.path.string();
+    const std::string out = temp.Path().string();
     ASSERT_EQ(std::system(("python3 '" + script + "' --out '" + out + "' >/dev/null").c_str()), 0);
 
     std::map<std::string, std::shared_ptr<AudioClip>> clips;
-    for (const auto& entry : std::filesystem::directory_iterator(temp.path))
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
         if (entry.path().extension() == ".wav")
             clips[entry.path().stem().string()] = AudioClip::LoadFile(entry.path().string());
 

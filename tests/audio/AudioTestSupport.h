@@ -5,6 +5,7 @@
 #include "engine/Audio/AudioClip.h"
 #include "engine/Core/FrameHooks.h"
 #include "engine/Core/Log.h"
+#include "engine/Testing/TempFolder.h"
 #include "engine/Time/Time.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +22,7 @@
 
 namespace AudioTest {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hs-audio-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-
-    std::filesystem::path path;
-};
+using Engine::TempFolder;
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -130,7 +130,7 @@ inline float Decibels(float linear) { return 20.0f * std::log10(linear); }
 inline void RestartApplication() {
     Engine::RuntimeOptions options = Engine::Runtime::Options();
     Engine::Runtime::Stop();
-    Engine::Runtime::Start(options);
+    Engine::Runtime::Start(options, Engine::TestProgramStartup());
 }
 
 // The save file as it is on disk; a discarded value when it is missing or unreadable.

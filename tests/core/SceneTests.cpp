@@ -2,39 +2,17 @@
 
 #include "engine/Content/JsonCodec.h"
 #include "engine/Content/Template.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/World.h"
 #include "engine/Testing/TestEngine.h"
+#include "tests/core/Marker.h"
 
 using namespace Engine;
+using CoreTest::Marker;
 
 namespace {
-class Marker : public Component {
-public:
-    std::string label;
-    bool persist = false;
-    Handle<GameObject> target;
-    Handle<Marker> peer;
-    Handle<GameObject> switchOff;
-    int awakes = 0;
-    static void DescribeFields(FieldList<Marker>& f) {
-        f.Field("label", &Marker::label)
-            .Field("persist", &Marker::persist)
-            .Field("target", &Marker::target)
-            .Field("peer", &Marker::peer)
-            .Field("switchOff", &Marker::switchOff);
-    }
-    void Awake() override {
-        ++awakes;
-        if (persist) DontDestroyOnLoad(&GetGameObject());
-        if (switchOff) switchOff->SetActive(false);
-    }
-};
-HS_REGISTER_COMPONENT(Marker);
-
 Marker* FindMarker(const std::string& label) {
     for (Component* c : World::AllComponents())
         if (auto* m = dynamic_cast<Marker*>(c); m && m->IsAlive() && m->label == label) return m;

@@ -17,16 +17,7 @@
 
 extern char** environ;
 
-GameRun::GameRun() {
-    char pattern[] = "/tmp/shadow-heist-e2e-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    dataDir = made ? made : "/tmp/shadow-heist-e2e";
-}
-
-GameRun::~GameRun() {
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-}
+GameRun::GameRun() : folder("e2e"), dataDir(folder.Path()) {}
 
 int RunProgram(const std::vector<std::string>& args, const std::string& stdoutPath,
                const std::filesystem::path& workingDir, const std::string& stderrPath,

@@ -7,6 +7,7 @@
 
 #include "Portico/SaveData.h"
 #include "engine/Content/Json.h"
+#include "engine/Testing/TempFolder.h"
 
 // Runs `args` (args[0] is the program, found on PATH when it has no slash) with standard output
 // into `stdoutPath` and standard error into `stderrPath` (each discarded when empty), in
@@ -18,6 +19,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& stdoutPa
                const std::vector<std::string>& env = {});
 
 struct GameRun {
+    Engine::TempFolder folder;
     // The executable to run and the folder it runs in (the test's own when empty).
     std::string binary = HS_GAME_BINARY;
     std::filesystem::path workingDir;
@@ -29,9 +31,8 @@ struct GameRun {
     std::filesystem::path resources;       // empty: the game finds its own Resources folder
     std::vector<Engine::Json> trace;
 
-    // Creates the data folder (removed by the destructor).
+    // Creates the data folder (removed with the run).
     GameRun();
-    ~GameRun();
     // Runs the game with these extra arguments; false if it could not be started.
     bool Run(const std::vector<std::string>& args);
     // Trace events with this name, in order.

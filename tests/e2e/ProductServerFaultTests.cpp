@@ -2,6 +2,7 @@
 // start-up never waits for the server, whatever it does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "GameRun.h"
@@ -19,6 +20,7 @@ struct Outcome {
     std::optional<double> menuOpened;  // game time of the first main-menu panel
     bool won = false;
     std::vector<std::string> logs;
+    std::vector<Engine::Json> traced;  // the game's "request" events
     std::vector<nlohmann::ordered_json> requests;
 };
 
@@ -41,6 +43,7 @@ Outcome Play(const std::string& fault) {
         if (!out.menuOpened && e["name"] == "MainMenu" && e["active"] == true) out.menuOpened = e["time"].get<double>();
     out.won = !game.Events("win").empty();
     for (const auto& e : game.Events("log")) out.logs.push_back(e["text"]);
+    out.traced = game.Events("request");
     server.Stop();
     out.requests = server.Requests();
     return out;
@@ -53,6 +56,12 @@ bool AnyLogHas(const Outcome& o, const std::string& part, const std::string& pre
     return false;
 }
 
+// The first traced request to `path`, or null.
+const Engine::Json* Traced(const Outcome& o, const char* path) {
+    auto found = std::find_if(o.traced.begin(), o.traced.end(), [&](const Engine::Json& e) { return e["path"] == path; });
+    return found == o.traced.end() ? nullptr : &*found;
+}
+
 TEST(ProductServerRun, AHealthyServerSyncsTheProjectAndItsPlacementsAtStart) {
     const Outcome healthy = Play("");
     EXPECT_EQ(healthy.exitCode, 0);
@@ -62,6 +71,16 @@ TEST(ProductServerRun, AHealthyServerSyncsTheProjectAndItsPlacementsAtStart) {
     EXPECT_TRUE(AnyLogHas(healthy, "Coinrise: Mediation data fetched from server !"));
     ASSERT_FALSE(healthy.requests.empty());
     for (const auto& r : healthy.requests) EXPECT_EQ(r["outcome"], "ok") << r.dump();
+    // The game's trace has the exchanges the stand-in logged.
+    for (const char* path : {"/ptk/fetchproject.php", "/ptk/fetchadplacements.php", "/tg/fetchServerAdIds.php"}) {
+        const Engine::Json* found = Traced(healthy, path);
+        ASSERT_NE(found, nullptr) << path;
+        EXPECT_EQ((*found)["method"], "POST");
+        EXPECT_EQ((*found)["status"], 200);
+        EXPECT_EQ((*found)["error"], false);
+    }
+    // Key fetches still in flight when the run ends are never finished, so never traced.
+    EXPECT_LE(healthy.traced.size(), healthy.requests.size());
 }
 
 TEST(ProductServerRun, TheGameReachesTheMenuOnTheAssetsValuesAndPlaysWhateverTheServerDoes) {
@@ -70,13 +89,14 @@ TEST(ProductServerRun, TheGameReachesTheMenuOnTheAssetsValuesAndPlaysWhateverThe
     struct Case {
         const char* fault;
         const char* error;  // a part of the kit's error line; null: still waiting when the run ends
+        int status;         // of the traced project request
     };
     const Case cases[] = {
-        {"down", "Couldn't connect to server"},
-        {"delay=5000", nullptr},
-        {"status=500", "HTTP 500"},
-        {"drop", "Empty reply from server"},
-        {"truncate", "transfer closed"},
+        {"down", "Couldn't connect to server", 0},
+        {"delay=5000", nullptr, 0},
+        {"status=500", "HTTP 500", 500},
+        {"drop", "Empty reply from server", 0},
+        {"truncate", "transfer closed", 200},  // the status line arrived, half the body did not
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -89,6 +109,10 @@ TEST(ProductServerRun, TheGameReachesTheMenuOnTheAssetsValuesAndPlaysWhateverThe
         EXPECT_FALSE(AnyLogHas(o, "fetched from server")) << "nothing of the server is applied";
         if (c.error) {
             EXPECT_TRUE(AnyLogHas(o, c.error, "Portico: "));
+            const Engine::Json* project = Traced(o, "/ptk/fetchproject.php");
+            ASSERT_NE(project, nullptr);
+            EXPECT_EQ((*project)["error"], true);
+            EXPECT_EQ((*project)["status"], c.status);
         }
     }
 }

@@ -27,7 +27,7 @@ struct FadeSystemTest : ::testing::Test {
     FadeSystem* fade = nullptr;
 
     void SetUp() override {
-        Engine::Resources::SetRoot(HS_TEST_FIXTURES_DIR);
+        FlowTest::UseFixtures();
         LifecycleProbe::Events().clear();
         GameManager::Instance();
         fade = FadeSystem::Instance();
@@ -171,7 +171,7 @@ protected:
 }  // namespace
 
 TEST_P(FadeOrientationTest, TheOverlayIsChosenOnceByTheOrientationAtStart) {
-    Engine::Resources::SetRoot(HS_TEST_FIXTURES_DIR);
+    FlowTest::UseFixtures();
     Engine::Application::SetOrientation(GetParam().atStart);
     GameManager::Instance();
     FadeSystem* fade = FadeSystem::Instance();

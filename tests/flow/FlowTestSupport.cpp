@@ -2,12 +2,16 @@
 
 #include "FadeSystem/FadeSystem.h"
 #include "engine/Content/TypeRegistry.h"
+#include "engine/Resources/Resources.h"
 #include "engine/Scene/World.h"
 #include "engine/Time/Time.h"
 
 namespace FlowTest {
 
-HS_REGISTER_COMPONENT(LifecycleProbe);
+void UseFixtures() {
+    Engine::Resources::SetRoot(HS_TEST_FIXTURES_DIR);
+    Engine::TypeRegistry::RegisterComponent<LifecycleProbe>("LifecycleProbe");
+}
 
 std::vector<ProbeEvent>& LifecycleProbe::Events() {
     static std::vector<ProbeEvent> events;

@@ -31,6 +31,8 @@ public:
     static std::vector<std::string> Texts();
 };
 
+// Points the resources at this folder's fixtures, whose scenes hold probes.
+void UseFixtures();
 // The live root objects (of every scene) named `name`.
 int CountRootsNamed(const std::string& name);
 // The live FadeSystem's overlay animator, or null.

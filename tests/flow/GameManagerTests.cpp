@@ -56,7 +56,7 @@ public:
 
 struct GameManagerTest : ::testing::Test {
     Engine::TestEngine engine;
-    void SetUp() override { Engine::Resources::SetRoot(HS_TEST_FIXTURES_DIR); }
+    void SetUp() override { FlowTest::UseFixtures(); }
 };
 
 }  // namespace
@@ -212,7 +212,7 @@ TEST_F(GameManagerTest, ResetForTestsDropsTheManagerAndTheNextTouchStartsAfresh)
 TEST(GameManagerLifetime, StoppingTheEngineDropsTheManager) {
     {
         Engine::TestEngine engine;
-        Engine::Resources::SetRoot(HS_TEST_FIXTURES_DIR);
+        FlowTest::UseFixtures();
         GameManager::Instance().Score = 9;
         ASSERT_TRUE(GameManager::Exists());
     }

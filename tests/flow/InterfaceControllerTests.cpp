@@ -47,7 +47,7 @@ struct InterfaceFixture {
     PTK_InterfaceController* controller = nullptr;
 
     void Load(const char* scene) {
-        Engine::Resources::SetRoot(HS_TEST_FIXTURES_DIR);
+        FlowTest::UseFixtures();
         LifecycleProbe::Events().clear();
         Engine::SceneManager::LoadScene(scene);
         engine.StepFrames(1);

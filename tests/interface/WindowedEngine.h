@@ -1,11 +1,11 @@
 #pragma once
 // An engine with a real (hidden) window for drawing tests, on the virtual clock in a temporary
-// data folder, and the display it needs: the DISPLAY of the session if there is one, else an
-// Xvfb server this process starts (and stops at exit), else SDL's offscreen driver.
+// data folder, and the display it needs (Engine::TestDisplay, kept until the tests end).
 #include <optional>
 #include <string>
 
 #include "engine/Imaging/Image.h"
+#include "engine/Testing/TempFolder.h"
 
 namespace Engine::UI::TestSupport {
 
@@ -19,7 +19,7 @@ public:
     // True when the window has an OpenGL device that draws; otherwise why not.
     bool Drawing() const;
     const std::string& WhyNot() const { return whyNot; }
-    // How the display was found ("DISPLAY=:0", "Xvfb :12", "offscreen").
+    // How the display was found ("existing :0", "xvfb :12", or "none": SDL's offscreen driver).
     static const std::string& DisplayDescription();
 
     void StepFrames(int frames);
@@ -28,7 +28,8 @@ public:
     const std::string& DataDir() const { return dataDir; }
 
 private:
-    std::string dataDir;
+    TempFolder folder{"render"};
+    std::string dataDir = folder.Path().string();
     std::string whyNot;
 };
 

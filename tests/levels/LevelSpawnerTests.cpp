@@ -31,7 +31,6 @@ public:
             if (auto* capsule = player->GetComponent<Engine::CharacterController>()) seen.push_back(capsule->Enabled());
     }
 };
-HS_REGISTER_COMPONENT(CapsuleProbe);
 
 namespace {
 
@@ -43,6 +42,7 @@ struct LevelSpawnerTest : ::testing::Test {
 
     void SetUp() override {
         Engine::Resources::SetRoot(HS_TEST_FIXTURES_DIR);
+        Engine::TypeRegistry::RegisterComponent<CapsuleProbe>("CapsuleProbe");
         SaveData::Instance = std::make_unique<SaveData>();
         rig = LevelTest::Build("Templates/TestRig");
         ASSERT_NE(rig, nullptr);

@@ -7,6 +7,7 @@
 
 #include "engine/Core/Runtime.h"
 #include "engine/Platform/WallClock.h"
+#include "engine/Testing/TestEngine.h"
 
 namespace NotificationTests {
 
@@ -37,7 +38,7 @@ inline void RestartApplication(const TestClock& clock) {
     Engine::RuntimeOptions options = Engine::Runtime::Options();
     Engine::Runtime::Stop();
     clock.Install();
-    Engine::Runtime::Start(options);
+    Engine::Runtime::Start(options, Engine::TestProgramStartup());
 }
 
 }  // namespace NotificationTests

@@ -10,6 +10,8 @@
 #include "engine/Imaging/Image.h"
 #include "engine/Render/Internal/Renderer.h"
 #include "engine/Scene/GameObject.h"
+#include "engine/Testing/TempFolder.h"
+#include "engine/Testing/TestEngine.h"
 #include "plugins/CrossPlatformInput/TouchButton.h"
 #include "plugins/NativeServices/NativeBinding.h"
 #include "plugins/TouchInput/TouchJoystick.h"
@@ -26,9 +28,6 @@ public:
     WindowedEngine() {
         if (const char* d = std::getenv("DISPLAY"); !d || !*d) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        char pattern[] = "/tmp/shadow-heist-plugins-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        dataDir = made ? made : "/tmp/shadow-heist-plugins";
         Engine::WindowSettings window;
         window.width = 640;
         window.height = 360;
@@ -40,13 +39,11 @@ public:
         Engine::RuntimeOptions options;
         options.engine.virtualStep = 1.0f / 60.0f;
         options.engine.headless = false;
-        options.dataDir = dataDir;
-        Engine::Runtime::Start(options);
+        options.dataDir = folder.Path().string();
+        Engine::Runtime::Start(options, Engine::TestProgramStartup());
     }
     ~WindowedEngine() {
         Engine::Runtime::Stop();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
     }
     bool Drawing() const {
         Engine::Renderer* r = Engine::Graphics::ActiveRenderer();
@@ -55,7 +52,7 @@ public:
     // Renders until the PNG is written and decodes it; with HS_KEEP_SCREENSHOTS=folder a copy is
     // kept there to look at.
     std::optional<Engine::Image> Screenshot(const std::string& name) {
-        std::string path = dataDir + "/" + name;
+        std::string path = folder.File(name);
         Engine::Graphics::RequestScreenshot(path);
         for (int i = 0; i < 5 && Engine::Graphics::ScreenshotPending(); ++i) Engine::EngineLoop::Frame();
         if (const char* keep = std::getenv("HS_KEEP_SCREENSHOTS")) {
@@ -66,7 +63,7 @@ public:
     }
 
 private:
-    std::string dataDir;
+    Engine::TempFolder folder{"plugins"};
 };
 
 int Brightness(const Engine::Image& image, int x, int y) {

@@ -38,7 +38,12 @@ inline std::string EncodeForm(const Fields& fields) {
         return out;
     };
     std::string body;
-    for (const auto& [name, value] : fields) body += (body.empty() ? "" : "&") + escape(name) + "=" + escape(value);
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += '&';
+        body += escape(name);
+        body += '=';
+        body += escape(value);
+    }
     return body;
 }
 

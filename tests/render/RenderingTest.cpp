@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "DisplayEnvironment.h"
+#include "engine/Testing/AllocationCounter.h"
 #include "engine/Backend/GraphicsDevice.h"
 #include "engine/Backend/Window.h"
 #include "engine/Core/Log.h"
@@ -19,10 +19,10 @@
 #include "engine/Render/Material.h"
 #include "engine/Render/Primitives.h"
 #include "engine/Render/Texture.h"
-#include "engine/Testing/AllocationCounter.h"
+#include "engine/Testing/TestDisplay.h"
 
 using namespace Engine;
-using RenderTesting::DisplayEnvironment;
+using Engine::TestDisplay;
 
 namespace {
 
@@ -36,8 +36,8 @@ std::string FontPath(const char* file) { return std::string(HS_DEFAULT_RESOURCES
 
 class RenderingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { DisplayEnvironment::Acquire(); }
-    static void TearDownTestSuite() { DisplayEnvironment::Release(); }
+    static void SetUpTestSuite() { TestDisplay::Acquire(); }
+    static void TearDownTestSuite() { TestDisplay::Release(); }
 
     void SetUp() override {
         Input::Reset();
@@ -47,7 +47,7 @@ protected:
         settings.hidden = true;
         settings.vsync = false;
         if (!window.Open(settings))
-            GTEST_SKIP() << "no OpenGL 3.3 window here (display: " << DisplayEnvironment::Describe() << ")";
+            GTEST_SKIP() << "no OpenGL 3.3 window here (display: " << TestDisplay::Describe() << ")";
         if (!renderer.Initialize()) GTEST_SKIP() << "the OpenGL context cannot run the renderer";
     }
 

@@ -1,6 +1,6 @@
 #include "engine/Platform/EngineServices.h"
 
-#include "engine/Core/FrameHooks.h"
+#include "engine/Core/Runtime.h"
 #include "engine/Platform/Application.h"
 #include "engine/Storage/PlayerPrefs.h"
 #include "engine/Storage/Storage.h"
@@ -13,10 +13,11 @@ namespace {
 using Testing::ScopedEnv;
 using Testing::TempFolder;
 
-TEST(EngineServicesTest, TheResetPhasePutsStorageApplicationAndWebRequestsBackToTheirStartState) {
+TEST(EngineServicesTest, StoppingTheEnginePutsStorageApplicationAndWebRequestsBackToTheirStartState) {
     TempFolder temp;
     ScopedEnv env(Storage::DataFolderEnvVar, (temp.Path() / "env").string());
-    EngineServices::Install();
+    static constexpr const Subsystem* services[] = {&ServicesSubsystem};
+    Runtime::Start({}, {{}, services});
 
     Storage::SetDataFolder(temp.Path() / "flag");
     PlayerPrefs::SetInt("Coins", 3);
@@ -27,7 +28,7 @@ TEST(EngineServicesTest, TheResetPhasePutsStorageApplicationAndWebRequestsBackTo
     Application::OpenURL("https://example.com/");
     auto request = WebRequest::Get("http://127.0.0.1:9/never-pumped");
 
-    FrameHooks::Run(FramePhase::Reset, 0);
+    Runtime::Stop();
 
     EXPECT_EQ(Storage::DataFolder(), temp.Path() / "env");
     EXPECT_TRUE(Storage::WriteText("after-reset.txt", "hook is gone"));
@@ -39,7 +40,6 @@ TEST(EngineServicesTest, TheResetPhasePutsStorageApplicationAndWebRequestsBackTo
     EXPECT_EQ(request->Error(), "aborted");
     EXPECT_EQ(WebRequest::InFlightCount(), 0u);
 
-    FrameHooks::Clear();
     EngineServices::Reset();
 }
 

@@ -10,28 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/Core/Log.h"
+#include "engine/Testing/TempFolder.h"
 
 namespace Engine::Testing {
 
-// A fresh folder under the system temp folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hs-services-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path; }
-
-private:
-    std::filesystem::path path;
-};
+using Engine::TempFolder;
 
 // Sets (or with nullopt, unsets) an environment variable and restores the old state.
 class ScopedEnv {

@@ -15,6 +15,7 @@
 
 #include "engine/Core/FrameHooks.h"
 #include "engine/Diagnostics/Trace.h"
+#include "engine/Platform/EngineServices.h"
 #include "tests/services/ServicesTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -418,7 +419,7 @@ TEST_F(WebRequestTest, AbortAndShutdownStopTransfersWithoutCallbacks) {
     EXPECT_EQ(callbacks, 1);
 }
 
-TEST_F(WebRequestTest, InstalledHooksPumpAfterUpdateAndAbortOnReset) {
+TEST_F(WebRequestTest, TheInstalledHookPumpsAfterUpdateAndTheServicesResetAbortsWhatIsInFlight) {
     server->Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
     server->Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
         Hold(5s);
@@ -442,6 +443,8 @@ TEST_F(WebRequestTest, InstalledHooksPumpAfterUpdateAndAbortOnReset) {
     auto slow = WebRequest::Get(Url("/slow"));
     FrameHooks::Run(FramePhase::AfterUpdate, 0.02f);
     FrameHooks::Run(FramePhase::Reset, 0);
+    EXPECT_FALSE(slow->IsDone()) << "only the services' reset at engine stop shuts requests down";
+    EngineServices::Reset();
     EXPECT_TRUE(slow->IsDone());
     EXPECT_EQ(slow->Error(), "aborted");
 }

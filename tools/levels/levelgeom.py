@@ -4,19 +4,45 @@ A layout is a set of floor rectangles on a 1 m grid (walls are raised along the 
 of gates, tunnels, blades, crates, guards and the goal. Coordinates: x to the right, z forward,
 metres, the level's origin on the floor.
 """
+import json
 import math
+import os
 
 WALL_HEIGHT = 3.0
 WALL_THICKNESS = 0.3
 FLOOR_THICKNESS = 0.2
 
-# The shipped player rig (Resources/Templates/Player/PlayerRig.json): the rig's origin is the
-# capsule's centre.
-RIG_RADIUS = 0.35
-RIG_HEIGHT = 1.8
-RIG_TRIGGER_RADIUS = 0.45
-RIG_RUN_SPEED = 3.0
-RIG_ROTATE_SPEED = 2.0
+RIG_TEMPLATE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources",
+                                             "Templates", "Player", "PlayerRig.json"))
+
+
+def read_rig(path):
+    """The player rig's dimensions as the game builds it from its template: the character
+    controller's capsule radius and height (the rig's origin is the capsule's centre), the radius
+    of the body trigger that touches goals, blades and tunnels, and the controller's run speed and
+    turn rate."""
+    with open(path) as f:
+        root = json.load(f)
+    found = {}
+    todo = [root]
+    while todo:
+        node = todo.pop()
+        for c in node.get("components", []):
+            kind, fields = c.get("type"), c.get("fields", {})
+            if kind == "CapsuleCollider" and fields.get("isTrigger"):
+                found.setdefault("trigger", fields)
+            elif kind in ("CharacterController", "FirstPersonController"):
+                found.setdefault(kind, fields)
+        todo.extend(node.get("children", []))
+    missing = {"trigger", "CharacterController", "FirstPersonController"} - found.keys()
+    if missing:
+        raise ValueError(f"{path}: the rig has no {', '.join(sorted(missing))}")
+    capsule, controller = found["CharacterController"], found["FirstPersonController"]
+    return (capsule["radius"], capsule["height"], found["trigger"]["radius"], controller["m_RunSpeed"],
+            controller["RotateSpeed"])
+
+
+RIG_RADIUS, RIG_HEIGHT, RIG_TRIGGER_RADIUS, RIG_RUN_SPEED, RIG_ROTATE_SPEED = read_rig(RIG_TEMPLATE)
 TUNNEL_SPEED = 1.0
 TUNNEL_HEIGHT = 1.5
 SPAWN_LIFT = 0.05  # above the floor, so the rig settles onto it

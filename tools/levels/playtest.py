@@ -2,8 +2,8 @@
 and lost before its files are written.
 
 Two players walk the path, holding the joystick forward and turning towards the path point their
-gates hand them (the rig: capsule radius 0.35, run speed 3.0, steering rate 2.0; 1.0 m/s and
-crouched in a tunnel):
+gates hand them (the rig's capsule, trigger, run speed and steering rate are read from its
+template; 1.0 m/s and crouched in a tunnel):
 
 - The patient player looks at the next stretch of path: points every 0.5 m from where it stands
   through the gates still ahead, PATIENT_LOOKAHEAD metres or up to the goal's trigger. A point is

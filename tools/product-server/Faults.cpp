@@ -22,7 +22,10 @@ constexpr int MaxDelayMs = 60'000;
 
 std::string Fault::Describe() const {
     std::string out;
-    auto add = [&](const std::string& item) { out += (out.empty() ? "" : ",") + item; };
+    auto add = [&](const std::string& item) {
+        if (!out.empty()) out += ',';
+        out += item;
+    };
     if (status) add("status=" + std::to_string(status));
     if (delayMs) add("delay=" + std::to_string(delayMs));
     if (drop) add("drop");

@@ -1,13 +1,13 @@
 #pragma once
-// Gives the rendering tests a display: the one in DISPLAY if set, else a private Xvfb started
-// as a child process (ended again at teardown), else nothing, in which case SDL falls back to
-// its offscreen (EGL) driver by itself.
+// Gives the drawing tests a display: the one in DISPLAY if set, else a private Xvfb started as a
+// child process (ended again at Release, and with the test process however it ends), else
+// nothing, in which case SDL falls back to its offscreen (EGL) driver.
 #include <string>
 #include <sys/types.h>
 
-namespace RenderTesting {
+namespace Engine {
 
-class DisplayEnvironment {
+class TestDisplay {
 public:
     // Starts Xvfb when DISPLAY is unset and the server is installed. Idempotent.
     static void Acquire();
@@ -23,4 +23,4 @@ private:
     static inline bool hadDisplay = false;
 };
 
-}  // namespace RenderTesting
+}  // namespace Engine

@@ -1,4 +1,4 @@
-#include "DisplayEnvironment.h"
+#include "engine/Testing/TestDisplay.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-namespace RenderTesting {
+namespace Engine {
 
 namespace {
 bool Exists(const std::string& path) {
@@ -19,7 +19,7 @@ bool Exists(const std::string& path) {
 }
 }  // namespace
 
-void DisplayEnvironment::Acquire() {
+void TestDisplay::Acquire() {
     if (acquired) return;
     acquired = true;
     const char* current = std::getenv("DISPLAY");
@@ -63,7 +63,7 @@ void DisplayEnvironment::Acquire() {
     setenv("DISPLAY", display.c_str(), 1);
 }
 
-void DisplayEnvironment::Release() {
+void TestDisplay::Release() {
     if (server > 0) {
         kill(server, SIGTERM);
         int status = 0;
@@ -75,10 +75,10 @@ void DisplayEnvironment::Release() {
     acquired = false;
 }
 
-std::string DisplayEnvironment::Describe() {
+std::string TestDisplay::Describe() {
     if (hadDisplay) return std::string("existing ") + std::getenv("DISPLAY");
     if (server > 0) return "xvfb " + display;
     return "none";
 }
 
-}  // namespace RenderTesting
+}  // namespace Engine

@@ -1,0 +1,17 @@
+#pragma once
+// Comparing names the way content files and rich text spell them: ASCII letters in any case.
+#include <cctype>
+#include <cstddef>
+#include <string_view>
+
+namespace Engine {
+
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace Engine
