@@ -56,6 +56,8 @@ std::string AppUsage() {
            "  --orientation O         landscape or portrait\n"
            "  --screenshot FILE       write a PNG of the last frame when the run ends\n"
            "  --trace FILE            write one JSON object per line for each event\n"
+           "  --frame-stats FILE      write one JSON line per frame (time, allocations, events) and print\n"
+           "                          the frame-time summary at exit\n"
            "  --autoplay[=reckless]   a bot plays: patient by default, reckless walks straight on\n"
            "  --levels N              with --autoplay: quit after N finished runs\n"
            "  --choose N              with --autoplay: pick character N first\n"
@@ -134,6 +136,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--trace") {
             if (!value(v)) return false;
             o.trace = v;
+        } else if (a == "--frame-stats") {
+            if (!value(v)) return false;
+            o.frameStats = v;
         } else if (a == "--autoplay" || a == "--autoplay=patient") {
             o.autoplay = "patient";
         } else if (a == "--autoplay=reckless") {

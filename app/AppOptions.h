@@ -15,6 +15,7 @@ struct AppOptions {
     std::string orientation;           // "landscape" | "portrait" | "" (the build setting)
     std::string screenshot;            // PNG written when the run ends
     std::string trace;                 // JSON-lines event trace
+    std::string frameStats;            // JSON-lines per-frame profile
     std::string autoplay;              // "" off, "patient" or "reckless"
     int levels = 0;                    // with autoplay: quit after this many finished runs
     int choose = -1;                   // with autoplay: character to pick first
