@@ -1,7 +1,6 @@
 #include "Tollgate/Tollgate.h"
 
 #include "Tollgate/TollgateStartup.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 
 namespace HalvaneInteractive::Tollgate {
