@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         bot.levels = options.levels;
         bot.choose = options.choose;
         bot.runLimit = options.runLimit;
+        bot.revive = options.revive;
         AutoplayBot::Spawn(bot);
     }
     std::string fatal;
