@@ -31,6 +31,7 @@ void Tollgate::ResetInstance() {
     instance.Reset();
     OnBannerAdLoaded.Clear();
     OnRewardedVideoCompleted.Clear();
+    HalvaneAds::HalvaneAds::ResetStatics();
 }
 
 void Tollgate::Awake() {
@@ -112,7 +113,7 @@ void Tollgate::SetupRewardedVideoDelegates() {
     AdNetwork::RewardedVideoRewarded.Add(this, &Tollgate::RewardedVideoAdRewardedEvent);
 }
 
-// The catalogue client attaches here once it is part of the build.
+// The catalogue sync attaches here once its start-up is wired.
 void Tollgate::StartCrosspromo() { SharedUtils::ShowMessage_TG("Initializing Crosspromo!"); }
 
 void Tollgate::StartAnalytics() {
@@ -197,7 +198,10 @@ void Tollgate::ShowRewardedVideo() {
 }
 
 bool Tollgate::ShowCrosspromoInterstitial() { return false; }
-bool Tollgate::IsCrossPromoInitialized() { return false; }
+bool Tollgate::IsCrossPromoInitialized() {
+    HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get();
+    return ads && ads->FetchCompleted;
+}
 void Tollgate::ShowCrosspromoIcon() {}
 void Tollgate::ShowCrosspromoVideo() {}
 void Tollgate::ShowCrosspromoNativeAd() {}
