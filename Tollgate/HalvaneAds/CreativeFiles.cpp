@@ -1,7 +1,6 @@
 #include "Tollgate/HalvaneAds/CreativeFiles.h"
 
 #include <algorithm>
-#include <charconv>
 #include <system_error>
 #include <vector>
 
@@ -12,20 +11,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// True when `path` is `root` or lies below it (both already free of links and dots).
-bool IsWithin(const fs::path& path, const fs::path& root) {
-    auto [rootEnd, pathEnd] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-    return rootEnd == root.end();
-}
-
-// Where `path` really leads once every link on the way is followed; empty when that cannot be
-// told (a loop of links, a permission error).
-fs::path RealPath(const fs::path& path) {
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(path, ec);
-    return ec ? fs::path() : real;
-}
 
 // The link's parts, or nullopt with `why` when its spelling alone is unsafe. Empty and "."
 // parts are dropped: "2001//./icon.png" is "2001/icon.png".
@@ -71,46 +56,33 @@ std::optional<fs::path> Resolve(const fs::path& dataFolder, std::string_view fil
         why = "it does not name a file inside the project's folder " + projectFolder;
         return std::nullopt;
     }
-    const fs::path realData = RealPath(dataFolder);
-    if (realData.empty()) {
-        why = "the data folder cannot be resolved";
-        return std::nullopt;
-    }
-    const fs::path root = realData / projectFolder;
-
-    // Walk the folders one level at a time: each must really be where its name says (no link
-    // leading elsewhere), and a missing one is created only once its parent passed.
+    // Walk the path one level at a time: no part may be a link (only a link can lead a path
+    // without ".." elsewhere), and a missing folder is created only once its parent passed.
     fs::path path = dataFolder;
     for (std::size_t i = 0; i < parts->size(); ++i) {
         path /= (*parts)[i];
         const bool leaf = i + 1 == parts->size();
         std::error_code ec;
-        fs::file_status status = fs::symlink_status(path, ec);
+        const fs::file_status status = fs::symlink_status(path, ec);
         if (ec && ec != std::errc::no_such_file_or_directory) {
             why = "its path cannot be examined (" + ec.message() + ")";
             return std::nullopt;
         }
-        if (fs::exists(status)) {
-            fs::path real = RealPath(path);
-            fs::path expected = realData;
-            for (std::size_t j = 0; j <= i; ++j) expected /= (*parts)[j];
-            if (real.empty() || real != expected || !IsWithin(real, root)) {
-                why = "it resolves outside the project's folder through a link";
-                return std::nullopt;
-            }
-            if (!leaf && !fs::is_directory(status)) {
-                why = "a part of its path is not a folder";
-                return std::nullopt;
-            }
-            if (leaf && !fs::is_regular_file(status)) {
-                why = "something other than a file is at its path";
-                return std::nullopt;
-            }
-        } else if (!leaf && folders == Folders::Create) {
-            if (!fs::create_directory(path, ec) && ec) {
-                why = "its folder cannot be created (" + ec.message() + ")";
-                return std::nullopt;
-            }
+        if (fs::is_symlink(status)) {
+            why = "it passes through a link";
+            return std::nullopt;
+        }
+        if (fs::exists(status) && !leaf && !fs::is_directory(status)) {
+            why = "a part of its path is not a folder";
+            return std::nullopt;
+        }
+        if (fs::exists(status) && leaf && !fs::is_regular_file(status)) {
+            why = "something other than a file is at its path";
+            return std::nullopt;
+        }
+        if (!fs::exists(status) && !leaf && folders == Folders::Create && !fs::create_directory(path, ec) && ec) {
+            why = "its folder cannot be created (" + ec.message() + ")";
+            return std::nullopt;
         }
     }
     return path;

@@ -5,7 +5,7 @@
 // a file inside its own project's folder of the data folder ("2001/icon.png" for project 2001,
 // sub-folders allowed). A link that is absolute, holds "..", a backslash, a colon (drive
 // letters), a NUL or a control character, names another project's folder or the project folder
-// itself, or resolves outside the project's folder through a symbolic link is refused, so a
+// itself, or passes through a symbolic link (which could lead it anywhere) is refused, so a
 // server can neither write over the save file nor reach beyond the data folder.
 //
 //   std::string why;
@@ -22,8 +22,8 @@ namespace HalvaneInteractive::HalvaneAds::CreativeFiles {
 enum class Folders { Leave, Create };
 
 // The absolute local path of `fileLink` for `project` under `dataFolder`, or nullopt with `why`
-// set. With Folders::Create every missing folder of the path is made (after the checks, one
-// level at a time, so no folder is ever created through a link).
+// set. With Folders::Create every missing folder of the path is made (one level at a time, each
+// after its parent passed, so no folder is ever created through a link).
 std::optional<std::filesystem::path> Resolve(const std::filesystem::path& dataFolder, std::string_view fileLink,
                                              std::int32_t project, std::string& why,
                                              Folders folders = Folders::Leave);

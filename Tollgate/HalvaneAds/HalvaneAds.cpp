@@ -3,9 +3,7 @@
 
 #include <array>
 
-#include "Tollgate/HalvaneAds/CreativeFiles.h"
 #include "engine/Content/EnumTraits.h"
-#include "engine/Core/Log.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Storage/Storage.h"
 #include "engine/Web/WebRequest.h"
@@ -41,13 +39,11 @@ std::string EscapePath(std::string_view link) {
     return out;
 }
 
-void TraceEntry(const char* action, const CrossPromoURL& entry, std::string_view reason = {}) {
-    Engine::Json fields = {{"action", action},
-                           {"format", Shared::ToText(static_cast<Shared::AdTypes>(entry.AdType))},
-                           {"project", entry.Project},
-                           {"file", entry.FileLink}};
-    if (!reason.empty()) fields["reason"] = reason;
-    Engine::Trace::Write("crosspromo", fields);
+void TraceDownloaded(const CrossPromoURL& entry) {
+    Engine::Trace::Write("crosspromo", {{"action", "downloaded"},
+                                        {"format", Shared::ToText(static_cast<Shared::AdTypes>(entry.AdType))},
+                                        {"project", entry.Project},
+                                        {"file", entry.FileLink}});
 }
 
 // A reply that passed the error checks but does not read: the sync stops with one line saying
@@ -163,11 +159,8 @@ std::optional<std::vector<CrossPromoURL>> HalvaneAds::ReadEntries(const ServerRe
         return std::nullopt;
     }
     if (reply.verdict == ServerReply::Verdict::Refused) return std::nullopt;
-    std::array<std::string_view, 1> line;
     std::string why;
-    std::vector<CrossPromoURL> received;
-    if (reply.Lines(line)) received = Shared::JsonHelper::FromJson<CrossPromoURL>(std::string(line[0]), &why);
-    else why = "it is empty";
+    auto received = Shared::JsonHelper::FromJson<CrossPromoURL>(std::string(reply.text.substr(0, reply.text.find('\n'))), &why);
     if (!why.empty()) {
         ReplyNotRead(Shared::ServerPaths::CrossPromoAdUrls, "its entry line does not read (" + why + ")");
         return std::nullopt;
@@ -191,19 +184,11 @@ void HalvaneAds::CleanExtraAds() {
 }
 
 Engine::Routine HalvaneAds::DownloadAds() {
-    const std::filesystem::path data = Engine::Storage::DataFolder();
     // By index: the list is not changed while the routine runs, and the entry is read again
     // after every wait.
     for (std::size_t i = 0; i < crossPromoURLs.size(); ++i) {
-        std::string why;
-        auto path = CreativeFiles::Resolve(data, crossPromoURLs[i].FileLink, crossPromoURLs[i].Project, why,
-                                           CreativeFiles::Folders::Create);
-        if (!path) {
-            Engine::Log::Warning("Coinrise: creative \"", crossPromoURLs[i].FileLink, "\" of project ",
-                                 crossPromoURLs[i].Project, " refused: ", why);
-            TraceEntry("refused", crossPromoURLs[i], why);
-            continue;
-        }
+        auto path = LocalFile(crossPromoURLs[i], CreativeFiles::Folders::Create);
+        if (!path) continue;  // kept without a file: its show is skipped
         std::error_code ec;
         if (std::filesystem::is_regular_file(*path, ec)) continue;  // downloaded once, reused for good
 
@@ -218,7 +203,7 @@ Engine::Routine HalvaneAds::DownloadAds() {
         }
         // The whole reply is in hand; the write goes to a temporary name and is renamed over the
         // final one only once complete, so no half file is ever taken for a creative.
-        if (Engine::Storage::WriteBytes(*path, request->Bytes())) TraceEntry("downloaded", crossPromoURLs[i]);
+        if (Engine::Storage::WriteBytes(*path, request->Bytes())) TraceDownloaded(crossPromoURLs[i]);
     }
     syncing = false;
     FetchCompleted = true;

@@ -13,7 +13,7 @@
 // Creatives live under the persistent data folder at their FileLink ("2001/icon.png"), one
 // folder per promoted project, and are downloaded once: a later start finds them and fetches
 // nothing. A FileLink is outside input: one that would leave its project's folder is refused
-// (HalvaneAdsFiles.h) and its entry kept without a file, so its show is skipped.
+// (CreativeFiles.h) and its entry kept without a file, so its show is skipped.
 //
 //   HalvaneAds* ads = tollgate->_HalvaneAds.Get();
 //   if (ads && ads->FetchCompleted) { ads->SelectNextAd(AdTypes::ICON, ads->currentIcon); ... }
@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "Tollgate/HalvaneAds/CreativeFiles.h"
 #include "Tollgate/HalvaneAds/CrossPromoRecords.h"
 #include "engine/Content/Template.h"
 #include "engine/Events/Event.h"
@@ -120,8 +121,13 @@ public:
     // Moves the cursor of `adType` (ICON, BANNER, INTERSTITIAL, NATIVE, VIDEO) to the next entry
     // of its kind after `currentIndex`, wrapping to the first; other types change nothing.
     void SelectNextAd(Shared::AdTypes adType, std::int32_t currentIndex);
-    // Where the entry's creative lives on the device; nullopt (warning) when its FileLink is refused.
-    std::optional<std::filesystem::path> LocalFile(const CrossPromoURL& entry) const;
+    // Where the entry's creative lives on the device (with Folders::Create, its missing folders
+    // made); nullopt when its FileLink is refused, with a warning and a "refused" trace event.
+    std::optional<std::filesystem::path> LocalFile(const CrossPromoURL& entry,
+                                                   CreativeFiles::Folders folders = CreativeFiles::Folders::Leave) const;
+    // The picture of the entry's local file, decoded through the engine's checked image path
+    // (only when shown); null, with a warning, when it is refused, missing or damaged.
+    std::shared_ptr<Engine::Texture> LoadCreative(const CrossPromoURL& entry) const;
     // The first icon entry's picture of the project; null (warning) when it is missing or damaged.
     std::shared_ptr<Engine::Texture> GetIcon(std::int32_t projectID);
     // One of the project's texts, picked with the engine's shared random generator; "" for none.
@@ -152,8 +158,6 @@ public:
 
 private:
     bool syncing = false;
-    // The picture of an entry's local file; null (warning) when missing or damaged.
-    std::shared_ptr<Engine::Texture> LoadCreative(const CrossPromoURL& entry) const;
 };
 
 }  // namespace HalvaneInteractive::HalvaneAds

@@ -1,8 +1,8 @@
 // Eligibility of promoted projects, the formats' rotation over the catalogue, and the lookups
 // that turn an entry into a picture or a text.
-#include "Tollgate/HalvaneAds/CreativeFiles.h"
 #include "Tollgate/HalvaneAds/HalvaneAds.h"
 #include "engine/Core/Log.h"
+#include "engine/Diagnostics/Trace.h"
 #include "engine/Imaging/Image.h"
 #include "engine/Platform/Random.h"
 #include "engine/Storage/Storage.h"
@@ -68,12 +68,20 @@ void HalvaneAds::SelectNextAd(AdTypes adType, std::int32_t currentIndex) {
     }
 }
 
-std::optional<std::filesystem::path> HalvaneAds::LocalFile(const CrossPromoURL& entry) const {
+std::optional<std::filesystem::path> HalvaneAds::LocalFile(const CrossPromoURL& entry,
+                                                            CreativeFiles::Folders folders) const {
     std::string why;
-    auto path = CreativeFiles::Resolve(Engine::Storage::DataFolder(), entry.FileLink, entry.Project, why);
-    if (!path)
+    auto path = CreativeFiles::Resolve(Engine::Storage::DataFolder(), entry.FileLink, entry.Project, why, folders);
+    if (!path) {
+        // Always written, whatever the log switch: a server naming such paths is under attack or broken.
         Engine::Log::Warning("Coinrise: creative \"", entry.FileLink, "\" of project ", entry.Project,
                              " refused: ", why);
+        Engine::Trace::Write("crosspromo", {{"action", "refused"},
+                                            {"format", Shared::ToText(static_cast<AdTypes>(entry.AdType))},
+                                            {"project", entry.Project},
+                                            {"file", entry.FileLink},
+                                            {"reason", why}});
+    }
     return path;
 }
 
