@@ -46,6 +46,13 @@ void TraceDownloaded(const CrossPromoURL& entry) {
                                         {"file", entry.FileLink}});
 }
 
+// A failed request stops the sync with its error text as an error line; a refusal (an error
+// word from the server) stops it silently.
+bool Accepted(const ServerReply& reply) {
+    if (reply.verdict == ServerReply::Verdict::Failed) SharedUtils::ShowError_TG(reply.error);
+    return reply.verdict == ServerReply::Verdict::Accepted;
+}
+
 // A reply that passed the error checks but does not read: the sync stops with one line saying
 // which request and why.
 void ReplyNotRead(const char* path, const std::string& why) {
@@ -91,11 +98,7 @@ Engine::Routine HalvaneAds::InitializeHalvaneAds() {
 }
 
 std::optional<std::vector<CrossPromoData>> HalvaneAds::ReadProjects(const ServerReply& reply) {
-    if (reply.verdict == ServerReply::Verdict::Failed) {
-        SharedUtils::ShowError_TG(reply.error);
-        return std::nullopt;
-    }
-    if (reply.verdict == ServerReply::Verdict::Refused) return std::nullopt;
+    if (!Accepted(reply)) return std::nullopt;
     if (reply.text.find("No Promo Message Synced") != std::string_view::npos) return std::nullopt;
     std::array<std::string_view, 2> lines;
     if (!reply.Lines(lines)) {
@@ -154,11 +157,7 @@ Engine::Routine HalvaneAds::ConfigureBaseAds() {
 }
 
 std::optional<std::vector<CrossPromoURL>> HalvaneAds::ReadEntries(const ServerReply& reply) {
-    if (reply.verdict == ServerReply::Verdict::Failed) {
-        SharedUtils::ShowError_TG(reply.error);
-        return std::nullopt;
-    }
-    if (reply.verdict == ServerReply::Verdict::Refused) return std::nullopt;
+    if (!Accepted(reply)) return std::nullopt;
     std::string why;
     auto received = Shared::JsonHelper::FromJson<CrossPromoURL>(std::string(reply.text.substr(0, reply.text.find('\n'))), &why);
     if (!why.empty()) {
