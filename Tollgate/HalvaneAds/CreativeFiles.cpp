@@ -49,6 +49,10 @@ std::optional<std::vector<std::string>> Parts(std::string_view link, std::string
 std::optional<fs::path> Resolve(const fs::path& dataFolder, std::string_view fileLink, std::int32_t project,
                                 std::string& why, Folders folders) {
     why.clear();
+    if (dataFolder.empty()) {
+        why = "the data folder is unavailable";
+        return std::nullopt;
+    }
     auto parts = Parts(fileLink, why);
     if (!parts) return std::nullopt;
     const std::string projectFolder = std::to_string(project);
