@@ -69,6 +69,15 @@ TEST(CatalogueSync, TheDemoCatalogueIsDownloadedOnceAndASecondStartDownloadsNoth
     EXPECT_EQ(videoLoaded, 2);
 }
 
+TEST(CatalogueSync, AProjectNotYetSyncedAsksTheServerNothing) {
+    CrossPromoWorld w;
+    SharedUtils::ProjectID = -1;
+    HalvaneAds& ads = w.Start();
+    EXPECT_EQ(w.Lines(), std::vector<std::string>{"Project Id Not Created. Sync Project First"});
+    EXPECT_TRUE(w.Paths().empty());
+    EXPECT_FALSE(ads.FetchCompleted);
+}
+
 // The projects reply: what reaches crossPromoData, and whether the sync goes on to the entries.
 TEST(CatalogueSync, ProjectsReplies) {
     struct Case {
