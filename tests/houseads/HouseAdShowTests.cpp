@@ -212,3 +212,47 @@ TEST_F(HouseAdShowTest, AShowIsTracedWithItsFormatProjectAndFile) {
 
 }  // namespace
 }  // namespace HouseAdsTesting
+
+namespace HouseAdsTesting {
+namespace {
+
+TEST(HouseAdForwardingTest, TheMediationLayerShowsTheInterstitialAndPositionedAdsOnlyOnceTheCatalogueIsComplete) {
+    HouseAdsWorld world;
+    ASSERT_TRUE(world.Catalogue(TwoGames(), false)) << world.clipProblem;
+    TollgateLayer& layer = world.Layer();
+    EXPECT_FALSE(layer.ShowCrosspromoInterstitial());
+    EXPECT_FALSE(layer.ShowCrosspromoNativeAdWithPosition(1, 2));
+    EXPECT_FALSE(layer.ShowCrosspromoVideoWithPosition(1, 2));
+    layer.ShowCrosspromoIcon();
+    EXPECT_TRUE(world.Views<HalvaneAdsInterstitial>().empty());
+    EXPECT_TRUE(world.Views<HalvaneAdsIcon>().empty()) << "deferred";
+
+    world.Complete();
+    EXPECT_EQ(world.Views<HalvaneAdsIcon>().size(), 1u);
+    EXPECT_TRUE(layer.ShowCrosspromoInterstitial());
+    EXPECT_TRUE(layer.ShowCrosspromoNativeAdWithPosition(1, 2));
+    EXPECT_TRUE(layer.ShowCrosspromoVideoWithPosition(3, 4));
+    EXPECT_EQ(world.Views<HalvaneAdsInterstitial>().size(), 1u);
+    EXPECT_EQ(world.Views<HalvaneAdsNative>().size(), 1u);
+    ASSERT_EQ(world.Views<HalvaneAdsVideo>().size(), 1u);
+    EXPECT_EQ(world.ads->videoPrefab.Get(), nullptr) << "a positioned video is not the reused view";
+    layer.HideCrosspromoIcon();
+    layer.HideCrosspromoNativeAd();
+    layer.HideCrosspromoVideo();
+    EXPECT_TRUE(world.Views<HalvaneAdsIcon>().empty());
+    EXPECT_TRUE(world.Views<HalvaneAdsNative>().empty());
+    EXPECT_TRUE(world.Views<HalvaneAdsVideo>().empty());
+}
+
+TEST(HouseAdForwardingTest, ACrossPromoPlacementShowsAHouseInterstitialOnceTheCatalogueIsCompleteAndHidesTheBanner) {
+    HouseAdsWorld world;
+    ASSERT_TRUE(world.Catalogue(TwoGames())) << world.clipProblem;
+    world.engine.ClearLogs();
+    AdsManager::ShowAds(AdPlacements(true, PlacementNames::PauseScreen, PlacementTypes::CrossPromo));
+    ASSERT_EQ(world.Views<HalvaneAdsInterstitial>().size(), 1u);
+    EXPECT_EQ(world.CountKitLine("Show CrossPromo Called ----------> Placement Name : PauseScreen"), 1);
+    EXPECT_EQ(world.CountLayerLine("Destroying Banner."), 1);
+}
+
+}  // namespace
+}  // namespace HouseAdsTesting

@@ -40,6 +40,7 @@ using HalvaneInteractive::HalvaneAds::HalvaneAdsNative;
 using HalvaneInteractive::HalvaneAds::HalvaneAdsVideo;
 using HalvaneInteractive::Shared::AdTypes;
 using VideoTest::Rgb;
+using namespace AdsTesting;
 
 constexpr int Icon = 1, Interstitial = 2, Video = 4;
 constexpr int ProjectA = 2001, ProjectB = 2002;
