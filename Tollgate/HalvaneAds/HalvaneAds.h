@@ -1,7 +1,7 @@
 #pragma once
 // The cross-promotion component: house ads for the studio's other games. The mediation layer
 // adds it to the "Tollgate" object when mediation starts and calls HalvaneAdsInit(), which syncs
-// the catalogue in one routine, a step per reply:
+// the catalogue in three routines, each waiting for its replies and starting the next:
 //   1. the projects to promote and their promotional texts (InitializeHalvaneAds);
 //   2. their creatives, keeping the projects that have both an icon and an interstitial
 //      (ConfigureBaseAds), then pruning the local folders of projects no longer promoted;
