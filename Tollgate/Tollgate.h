@@ -5,11 +5,10 @@
 //
 // Start-up, in this order: the project-data sync calls Initialize(), which starts the privacy-
 // consent flow (TG_PrivacyConsent, on this object); once consent is settled the flow calls
-// StartMediation(), which fetches the
-// keys from the product server into TGSettings and InitializeMediation() starts the SDK with the
-// platform's key, registers its callbacks and requests a banner and an interstitial; whether or
-// not a key was found it then starts cross-promotion and analytics and connects the
-// install-attribution SDK.
+// StartMediation(), which fetches the keys from the product server into TGSettings, and
+// InitializeMediation() starts the SDK with the platform's key and the stored consent, registers
+// its callbacks and requests a banner and an interstitial; whether or not a key was found it then
+// starts cross-promotion and analytics and connects the install-attribution SDK.
 //
 //   if (Tollgate* tollgate = Tollgate::Instance(); tollgate && tollgate->IsInitialized)
 //       tollgate->ShowBanner();
