@@ -12,6 +12,7 @@ void RegisterTollgateTypes() {
     Engine::TypeRegistry::RegisterComponent<TG_GameAnalytics>("TG_GameAnalytics");
     Engine::TypeRegistry::RegisterComponent<TG_PrivacyConsent>("TG_PrivacyConsent");
     Engine::TypeRegistry::RegisterComponent<ConsentDialogue>("ConsentDialogue");
+    Engine::TypeRegistry::RegisterComponent<HalvaneAds::HalvaneAds>("HalvaneAds");
 }
 
 }  // namespace HalvaneInteractive::Tollgate
