@@ -6,8 +6,9 @@
 #   tools/record-fixtures.sh [BUILD_DIR]     (default: build; needs xvfb-run without a display)
 #
 # The window run is the bot playing level 1 through the window's own input path (finger events
-# on the on-screen stick and the buttons) on the real clock; the headless run plays two levels
-# against the stand-in product server, whose replies the record keeps.
+# on the on-screen stick and the buttons) on the real clock, with no server; the headless run
+# plays two levels against the stand-in product server, whose replies (the house ads' downloads
+# too) the record keeps.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -38,7 +39,8 @@ servers=(--server "$address" --region-server "$address")
 window=()
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || window=(xvfb-run -a -s "-screen 0 1280x720x24")
 mkdir -p "$out" "$scratch/window" "$scratch/headless"
-"${window[@]}" "$game" --data-dir "$scratch/window" "${servers[@]}" --autoplay --bot-input window --levels 1 \
+# The window run needs no server's replies (a closed port answers at once), which keeps it small.
+"${window[@]}" "$game" --data-dir "$scratch/window" --server http://127.0.0.1:1 --region-server http://127.0.0.1:1 --autoplay --bot-input window --levels 1 \
   --seconds 300 --record "$out/window-run.shrec"
 "$game" --headless --data-dir "$scratch/headless" "${servers[@]}" --autoplay --levels 2 \
   --record "$out/headless-server-run.shrec"
