@@ -2,6 +2,7 @@
 // Command-line options of the executable.
 #include <optional>
 #include <string>
+#include <vector>
 
 struct AppOptions {
     bool headless = false;
@@ -26,8 +27,16 @@ struct AppOptions {
     std::string server;                // product server base address; "" the settings asset's
     std::string regionServer;          // region endpoint base address; "" the settings asset's
     std::string show;                  // a screen to open; the run ends once it has settled
+    bool botThroughWindow = false;     // with autoplay: the bot taps and drags through the window's input
+    std::string record;                // write a record of the run here
+    std::string replay;                // play this record again instead of a new run
     bool help = false;
 };
+
+// The options of a run as a record keeps them: argv without the program name and the options
+// that only name where this run writes (--record, --trace, --frame-stats, --data-dir), with the
+// server addresses that came from the environment made explicit.
+std::vector<std::string> RecordedArguments(int argc, char** argv, const AppOptions& options);
 
 // Parses argv; on a bad argument (or a server address variable that is set but invalid) returns
 // false with a message in `error`.
