@@ -20,9 +20,9 @@ public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
 
     static void Write(LogLevel level, std::string_view text);
-    template <class... A> static void Info(const A&... a) { Write(LogLevel::Info, Join(a...)); }
-    template <class... A> static void Warning(const A&... a) { Write(LogLevel::Warning, Join(a...)); }
-    template <class... A> static void Error(const A&... a) { Write(LogLevel::Error, Join(a...)); }
+    template <class... A> static void Info(const A&... a) { Emit(LogLevel::Info, a...); }
+    template <class... A> static void Warning(const A&... a) { Emit(LogLevel::Warning, a...); }
+    template <class... A> static void Error(const A&... a) { Emit(LogLevel::Error, a...); }
 
     // Adds a sink called for every line, on the thread that wrote it; returns its id for RemoveSink.
     static int AddSink(Sink sink);
@@ -33,10 +33,25 @@ public:
     static void Reset();
 
 private:
-    template <class... A> static std::string Join(const A&... a) {
-        std::ostringstream s;
-        (s << ... << a);
-        return s.str();
+    // The stream a line is put together in: the thread's own, kept with its capacity so a line
+    // logged during play allocates nothing once lines that long have been written, or a fresh
+    // one while the thread's is taken (a sink that logs).
+    class LineBuffer {
+    public:
+        LineBuffer();
+        ~LineBuffer();
+        LineBuffer(const LineBuffer&) = delete;
+        LineBuffer& operator=(const LineBuffer&) = delete;
+        std::ostringstream& Stream() { return *stream; }
+
+    private:
+        std::ostringstream* stream;
+        bool own;
+    };
+    template <class... A> static void Emit(LogLevel level, const A&... a) {
+        LineBuffer line;
+        (line.Stream() << ... << a);
+        Write(level, line.Stream().view());
     }
 };
 
