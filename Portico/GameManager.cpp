@@ -89,7 +89,7 @@ void GameManager::StartCounterComplete() {
     if (!OnStartCounterCompleted.Empty()) OnStartCounterCompleted.Raise();
 }
 
-IGameplayController* GameManager::Controller() const { return dynamic_cast<IGameplayController*>(GC.Get()); }
+IGameplayController* GameManager::Controller() const { return Engine::ComponentCast<IGameplayController>(GC.Get()); }
 
 IGameplayController* GameManager::Target(const char* operation) const {
     IGameplayController* target = Controller();

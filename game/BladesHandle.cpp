@@ -1,5 +1,7 @@
 #include "game/BladesHandle.h"
 
+#include <algorithm>
+
 #include "engine/Content/JsonCodec.h"
 #include "engine/Core/Log.h"
 #include "engine/Time/Time.h"
@@ -8,6 +10,7 @@ namespace {
 // The routine scheduler's own tolerance for timed waits, so a change falls due in exactly the
 // frame a wait of the same length would end in.
 constexpr double DueTolerance = 1e-6;
+constexpr float ReserveFrameRate = 120;
 }  // namespace
 
 void BladesHandle::DescribeFields(Engine::FieldList<BladesHandle>& f) {
@@ -21,6 +24,8 @@ void BladesHandle::OnEnable() {
     // the queue stays. Otherwise the object was inactive and every wait died with it.
     if (applier.IsRunning()) return;
     pending.clear();
+    // Room for the longest phase at a high frame rate, so the queue grows before play, not in it.
+    pending.reserve(static_cast<std::size_t>((std::max(BladesSpeed, 1.0f) + 1.0f) * ReserveFrameRate));
     applier = StartRoutine(ApplyDueChanges());
 }
 

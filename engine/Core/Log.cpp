@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -17,7 +19,38 @@ LogState& State() {
     static LogState s;
     return s;
 }
+
+// Each thread's buffers for writing a line, kept with their capacity; `busy` while a line is
+// being written on the thread (a sink may log, and then gets buffers of its own).
+struct ThreadBuffers {
+    std::ostringstream stream;
+    bool streamBusy = false;
+    std::vector<std::pair<int, Log::Sink>> sinks;
+    std::string line;
+    bool writing = false;
+};
+thread_local ThreadBuffers buffers;
 }  // namespace
+
+Log::LineBuffer::LineBuffer() : stream(nullptr), own(buffers.streamBusy) {
+    if (own) {
+        stream = new std::ostringstream;
+        return;
+    }
+    buffers.streamBusy = true;
+    stream = &buffers.stream;
+    stream->str(std::string());  // keeps the buffer's capacity
+    stream->clear();
+    stream->flags(std::ios_base::skipws | std::ios_base::dec);
+    stream->precision(6);
+    stream->width(0);
+    stream->fill(' ');
+}
+
+Log::LineBuffer::~LineBuffer() {
+    if (own) delete stream;
+    else buffers.streamBusy = false;
+}
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
@@ -30,16 +63,24 @@ const char* LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
-    std::vector<std::pair<int, Sink>> sinks;
+    // The sinks are called outside the lock (a sink may add or remove sinks), on a copy.
+    std::vector<std::pair<int, Sink>> ownSinks;
+    std::string ownLine;
+    const bool nested = buffers.writing;
+    auto& sinks = nested ? ownSinks : buffers.sinks;
+    auto& line = nested ? ownLine : buffers.line;
+    buffers.writing = true;
     bool echo;
     {
         std::lock_guard lock(s.mutex);
-        sinks = s.sinks;
+        sinks.assign(s.sinks.begin(), s.sinks.end());
         echo = s.echo;
     }
-    std::string line(text);
+    line.assign(text);
     if (echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
     for (auto& [id, sink] : sinks) sink(level, line);
+    sinks.clear();
+    buffers.writing = nested;
 }
 
 namespace {

@@ -20,13 +20,17 @@ public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
 
     static void Write(LogLevel level, std::string_view text);
-    template <class... A> static void Info(const A&... a) { Write(LogLevel::Info, Join(a...)); }
-    template <class... A> static void Warning(const A&... a) { Write(LogLevel::Warning, Join(a...)); }
-    template <class... A> static void Error(const A&... a) { Write(LogLevel::Error, Join(a...)); }
+    template <class... A> static void Info(const A&... a) { Emit(LogLevel::Info, a...); }
+    template <class... A> static void Warning(const A&... a) { Emit(LogLevel::Warning, a...); }
+    template <class... A> static void Error(const A&... a) { Emit(LogLevel::Error, a...); }
     // A fact about this machine rather than about the run (its GPU, its sound device): written
     // as an information line, but the trace leaves it out, so a run's trace reads the same on
     // any machine and a record made on one replays on another.
-    template <class... A> static void Machine(const A&... a) { WriteMachine(Join(a...)); }
+    template <class... A> static void Machine(const A&... a) {
+        LineBuffer line;
+        (line.Stream() << ... << a);
+        WriteMachine(line.Stream().view());
+    }
     // True inside the sinks' calls for a Machine line.
     static bool WritingMachineLine();
 
@@ -40,10 +44,25 @@ public:
 
 private:
     static void WriteMachine(std::string_view text);
-    template <class... A> static std::string Join(const A&... a) {
-        std::ostringstream s;
-        (s << ... << a);
-        return s.str();
+    // The stream a line is put together in: the thread's own, kept with its capacity so a line
+    // logged during play allocates nothing once lines that long have been written, or a fresh
+    // one while the thread's is taken (a sink that logs).
+    class LineBuffer {
+    public:
+        LineBuffer();
+        ~LineBuffer();
+        LineBuffer(const LineBuffer&) = delete;
+        LineBuffer& operator=(const LineBuffer&) = delete;
+        std::ostringstream& Stream() { return *stream; }
+
+    private:
+        std::ostringstream* stream;
+        bool own;
+    };
+    template <class... A> static void Emit(LogLevel level, const A&... a) {
+        LineBuffer line;
+        (line.Stream() << ... << a);
+        Write(level, line.Stream().view());
     }
 };
 

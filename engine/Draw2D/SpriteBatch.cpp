@@ -155,13 +155,17 @@ void SpriteBatch::DrawImage(const Rect& r, const Texture* texture, Color color, 
 
 void SpriteBatch::DrawText(Font& font, std::string_view text, const Rect& r, const TextSettings& settings) {
     layout.Layout(text, font, settings, {r.width, r.height});
-    if (layout.Glyphs().empty()) return;
-    const Texture* atlas = font.Atlas(settings.fontSize);
+    DrawLayout(font, layout, r, settings.fontSize);
+}
+
+void SpriteBatch::DrawLayout(Font& font, const TextLayout& laidOut, const Rect& r, int fontSize) {
+    if (laidOut.Glyphs().empty()) return;
+    const Texture* atlas = font.Atlas(fontSize);
     if (!atlas) return;
     BeginGeometry(atlas);
-    for (const LaidOutGlyph& g : layout.Glyphs()) {
+    for (const LaidOutGlyph& g : laidOut.Glyphs()) {
         BakedGlyph baked;
-        if (g.color.a <= 0 || !font.GetGlyph(g.codepoint, settings.fontSize, baked)) continue;
+        if (g.color.a <= 0 || !font.GetGlyph(g.codepoint, fontSize, baked)) continue;
         float penX = std::round(r.x + g.position.x), penY = std::round(r.y + g.position.y);
         Rect quad = Rect::MinMax(penX + baked.x0, penY + baked.y0, penX + baked.x1, penY + baked.y1);
         Rect tex = Rect::MinMax(baked.u0, baked.v0, baked.u1, baked.v1);

@@ -77,6 +77,9 @@ public:
                    const Rect& uv = {0, 0, 1, 1});
     // Text laid out in r (see TextLayout), glyphs snapped to whole pixels for crisp edges.
     void DrawText(Font& font, std::string_view text, const Rect& r, const TextSettings& settings);
+    // Draws text already laid out by `layout` with this font at `fontSize`, in box r (a caller
+    // that keeps the layout of a text that does not change skips laying it out again).
+    void DrawLayout(Font& font, const TextLayout& layout, const Rect& r, int fontSize);
 
     // The recorded geometry and its draw calls, for the graphics device and tests; valid until
     // the next submission or Clear().

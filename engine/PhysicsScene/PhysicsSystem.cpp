@@ -75,7 +75,7 @@ void Install(const RuntimeOptions&) {
     s.world = std::make_unique<PhysicsWorld>();
     PhysicsWorld::SetCurrent(s.world.get());
     s.world->SetControllerHitCallback([](const ControllerHit& h) {
-        auto* controller = dynamic_cast<CharacterController*>(FromUser(h.controllerUserData));
+        auto* controller = ComponentCast<CharacterController>(FromUser(h.controllerUserData));
         Collider* other = FromUser(h.colliderUserData);
         if (!controller || !other) return;
         ControllerColliderHit hit{other, h.point, h.normal, h.moveDirection, h.moveLength};

@@ -13,6 +13,7 @@
 // Every wait suspends until a later frame (a zero or negative wait ends on the next frame).
 // Routines due in the same frame resume in the order they began to wait.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,9 +24,18 @@
 
 namespace Engine {
 
+namespace RoutineDetail {
+// Coroutine frames come from blocks kept for reuse (main thread only, as routines are), so a
+// routine started during play allocates nothing once a routine of its size has ended before.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+}  // namespace RoutineDetail
+
 class Routine {
 public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return RoutineDetail::AllocateFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineDetail::FreeFrame(frame, size); }
         uint64_t entryId = 0;  // set by the scheduler before the first resume
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }

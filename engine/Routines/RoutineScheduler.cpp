@@ -39,12 +39,27 @@ struct DelayedCall {
     uint64_t frame = 0;
 };
 
+// The entries' nodes come from the frame pool too: starting a routine in play allocates nothing
+// once as many routines have run at once before.
+template <class T> struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() = default;
+    template <class U> PooledAllocator(const PooledAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(RoutineDetail::AllocateFrame(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { RoutineDetail::FreeFrame(p, n * sizeof(T)); }
+    bool operator==(const PooledAllocator&) const { return true; }
+};
+
 struct State {
-    std::unordered_map<uint64_t, Entry> entries;
+    std::unordered_map<uint64_t, Entry, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                       PooledAllocator<std::pair<const uint64_t, Entry>>>
+        entries;
     std::vector<DelayedCall> calls;
     uint64_t nextId = 1;
     uint64_t nextSeq = 1;
-    std::vector<uint64_t> due;  // reused each frame
+    std::vector<uint64_t> due;      // reused each frame
+    std::vector<size_t> dueCalls;   // reused each frame
+    std::vector<uint64_t> stopping;  // a stack of the ids each StopWhere level stops
 };
 State& S() {
     static State s;
@@ -138,10 +153,14 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 
 template <class Pred>
 static void StopWhere(Pred pred) {
-    std::vector<uint64_t> ids;
+    // A routine's end may stop others: each level keeps its ids above the ones below it.
+    auto& ids = S().stopping;
+    const size_t first = ids.size();
     for (auto& [id, e] : S().entries)
         if (pred(e)) ids.push_back(id);
-    for (uint64_t id : ids) RoutineScheduler::Stop({id});
+    const size_t end = ids.size();
+    for (size_t i = first; i < end; ++i) RoutineScheduler::Stop({ids[i]});
+    ids.resize(first);
 }
 
 void RoutineScheduler::StopAllStartedBy(const Component& starter) {
@@ -199,7 +218,8 @@ void RoutineScheduler::ResumeDue() {
 
     // Delayed calls: fire in due order; a call scheduled by a call waits for a later frame.
     size_t n = s.calls.size();
-    std::vector<size_t> order;
+    std::vector<size_t>& order = s.dueCalls;
+    order.clear();
     for (size_t i = 0; i < n; ++i) {
         const DelayedCall& c = s.calls[i];
         if (c.fn && c.seq < passSeq && c.frame < frame && Time::TimeSinceStart() + TimeTolerance >= c.due)
@@ -213,11 +233,15 @@ void RoutineScheduler::ResumeDue() {
             s.calls[i].fn = nullptr;
             continue;
         }
-        auto fn = s.calls[i].fn;  // copy: the call may add calls and reallocate the list
+        // Out of the list: the call may add calls and reallocate it. A one-off call is moved
+        // out (no copy of what it captured); a repeating one stays for its next turn.
+        std::function<void()> fn;
         if (s.calls[i].repeat > 0) {
+            fn = s.calls[i].fn;
             s.calls[i].due += s.calls[i].repeat;
             s.calls[i].frame = frame;
         } else {
+            fn = std::move(s.calls[i].fn);
             s.calls[i].fn = nullptr;
         }
         fn();

@@ -1,5 +1,8 @@
 #include "engine/Scene/Component.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/Content/TypeInfo.h"
 #include "engine/Core/Log.h"
 #include "engine/Routines/RoutineScheduler.h"
@@ -9,6 +12,14 @@
 namespace Engine {
 
 Component::~Component() = default;
+
+uint32_t ComponentClassIndex(const std::type_info& type) {
+    // Numbers stay with their classes for the life of the process (the cast tables learnt with
+    // them stay true), so an engine reset keeps them.
+    static std::unordered_map<std::type_index, uint32_t> numbers;
+    auto [it, added] = numbers.try_emplace(type, static_cast<uint32_t>(numbers.size()));
+    return it->second;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled == on) return;

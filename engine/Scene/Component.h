@@ -7,8 +7,13 @@
 //   FixedUpdate / Update / LateUpdate while enabled and active (after Start)
 //   OnDisable  when it stops being enabled and active (also before destruction)
 //   OnDestroy  when destroyed, if it had been awoken
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/Core/Object.h"
 #include "engine/Routines/Routine.h"
@@ -31,6 +36,10 @@ public:
     Transform& GetTransform() const;
     // Registered type name ("Camera", "PTK_GamePlay"); empty for unregistered types.
     virtual const char* TypeName() const { return ""; }
+    // Dense number of the component's own (most-derived) class, given when it is added to an
+    // object; NoClassIndex before. ComponentCast looks casts up by it.
+    static constexpr uint32_t NoClassIndex = UINT32_MAX;
+    uint32_t ClassIndex() const { return classIndex; }
 
     bool Enabled() const { return enabled; }
     // Enabling or disabling runs OnEnable / OnDisable when the object is active.
@@ -90,8 +99,53 @@ private:
     bool enabledActive = false;  // OnEnable ran and OnDisable has not
     bool started = false;
     bool destroyed = false;
+    uint32_t classIndex = NoClassIndex;
     friend class ContentLoader;
     friend class TypeRegistry;
 };
+
+// The dense class number of a component class: the first call for a class gives it the next
+// number. Main thread only, like the rest of the object graph.
+uint32_t ComponentClassIndex(const std::type_info& type);
+
+namespace ComponentCastTable {
+inline constexpr int32_t Unknown = INT32_MIN;
+inline constexpr int32_t NotA = INT32_MIN + 1;
+// Per target class, by class number: the byte offset from the Component to the T inside it,
+// NotA, or Unknown until asked. A class's layout is fixed, so one dynamic_cast per pair of
+// classes answers every later cast.
+template <class T> inline std::vector<int32_t> offsets;
+
+template <class T> int32_t Learn(Component* c) {
+    T* t = dynamic_cast<T*>(c);
+    const int32_t offset =
+        t ? static_cast<int32_t>(reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)) : NotA;
+    const uint32_t k = c->ClassIndex();
+    if (k != Component::NoClassIndex) {
+        auto& table = offsets<T>;
+        if (table.size() <= k) table.resize(k + 1, Unknown);
+        table[k] = offset;
+    }
+    return offset;
+}
+}  // namespace ComponentCastTable
+
+// `c` as a T (a component class, or an interface a component implements), or null: what
+// dynamic_cast answers, but looked up by the component's class number, so searches that run
+// every frame compare numbers instead of type names.
+template <class T> T* ComponentCast(Component* c) {
+    static_assert(std::is_polymorphic_v<T> && !std::is_const_v<T>);
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        const uint32_t k = c->ClassIndex();
+        const auto& table = ComponentCastTable::offsets<T>;
+        int32_t offset = k < table.size() ? table[k] : ComponentCastTable::Unknown;
+        if (offset == ComponentCastTable::Unknown) offset = ComponentCastTable::Learn<T>(c);
+        return offset == ComponentCastTable::NotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+}
+template <class T> const T* ComponentCast(const Component* c) { return ComponentCast<T>(const_cast<Component*>(c)); }
 
 }  // namespace Engine

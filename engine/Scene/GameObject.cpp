@@ -31,6 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     assert(IsAlive() && "AddComponent on a destroyed object");
     Component* raw = c.get();
     raw->gameObject = this;
+    raw->classIndex = ComponentClassIndex(typeid(*raw));
     if (!raw->typeInfo) raw->typeInfo = TypeRegistry::FindByType(typeid(*raw));
     components.push_back(std::move(c));
     World::Register(raw);
@@ -100,6 +101,7 @@ GameObject* GameObject::Find(std::string_view n) {
 }
 
 void GameObject::OnParentChanging(Transform* newParent) {
+    World::HierarchyChanged();
     if (!transform.Parent() && scene) std::erase(scene->roots, this);
     if (newParent) {
         World::MoveToScene(*this, newParent->GetGameObject().scene);

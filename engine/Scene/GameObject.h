@@ -50,14 +50,17 @@ public:
     // Adds a registered component by type; null for an unknown type.
     Component* AddComponent(const TypeInfo& type);
 
+    // By class number (ComponentCast): no type names are compared.
     template <class T> T* GetComponent() const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed) return t;
+            if (!c->destroyed)
+                if (T* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed) out.push_back(t);
+            if (!c->destroyed)
+                if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     // Depth-first, itself first. Inactive objects are skipped unless includeInactive.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {

@@ -16,6 +16,11 @@ struct State {
     int nextSceneId = 1;
     std::vector<std::unique_ptr<GameObject>> objects;  // owns every live object
     std::vector<Component*> components;                // creation order
+    // The components whose type has per-frame hooks (WantsUpdate), in creation order: the
+    // frame's passes walk only these, not the level's thousands of colliders and renderers.
+    std::vector<Component*> updatable;
+    // Some component became enabled and active before its first Start.
+    bool startsPending = false;
     std::vector<std::unique_ptr<GameObject>> freeObjects;
     std::vector<std::unique_ptr<Component>> freeComponents;
     std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys;
@@ -25,6 +30,20 @@ struct State {
 };
 State& S() {
     static State s;
+    return s;
+}
+
+// Lifecycle calls may add, remove, reparent or destroy what is being walked, so the walks that
+// run them work on snapshots. Every level of every such walk keeps its snapshot on these stacks
+// (above the levels below it) and they keep their capacity: switching objects on and off or
+// destroying them during play allocates nothing once the stacks have grown.
+struct WalkScratch {
+    std::vector<Component*> components;
+    std::vector<Transform*> children;
+    std::vector<GameObject*> objects;
+};
+WalkScratch& Scratch() {
+    static WalkScratch s;
     return s;
 }
 
@@ -102,10 +121,15 @@ GameObject* World::NewObject(std::string name) {
     return o;
 }
 
-void World::Register(Component* c) { S().components.push_back(c); }
+void World::Register(Component* c) {
+    auto& s = S();
+    s.components.push_back(c);
+    if (c->WantsUpdate()) s.updatable.push_back(c);
+}
 
 void World::RefreshComponent(Component& c) {
     if (c.destroyed) return;
+    HierarchyChanged();
     GameObject& go = *c.gameObject;
     if (go.activeInHierarchy && !c.awoken) {
         c.awoken = true;
@@ -115,6 +139,7 @@ void World::RefreshComponent(Component& c) {
     bool want = c.awoken && c.enabled && go.activeInHierarchy && !go.destroying;
     if (want && !c.enabledActive) {
         c.enabledActive = true;
+        if (!c.started) S().startsPending = true;
         c.OnEnable();
     } else if (!want && c.enabledActive) {
         c.enabledActive = false;
@@ -123,27 +148,41 @@ void World::RefreshComponent(Component& c) {
 }
 
 namespace {
+
 void Apply(GameObject& o, bool parentActive) {
     if (!o.IsAlive()) return;
     bool now = parentActive && o.ActiveSelf();
     bool was = o.ActiveInHierarchy();
+    auto& scratch = Scratch();
     if (now != was) {
         World::SetActiveInHierarchy(o, now);
         if (!now) RoutineScheduler::StopAllOwnedBy(o);
-        std::vector<Component*> comps = o.Components();
-        for (Component* c : comps)
-            if (c->IsAlive()) World::RefreshComponent(*c);
+        const size_t first = scratch.components.size();
+        o.GetComponents(scratch.components);
+        const size_t end = scratch.components.size();
+        // By index: a call below may grow the stack (and move it).
+        for (size_t i = first; i < end; ++i)
+            if (Component* c = scratch.components[i]; c->IsAlive()) World::RefreshComponent(*c);
+        scratch.components.resize(first);
     }
     if (!o.IsAlive()) return;
-    std::vector<Transform*> children = o.GetTransform().Children();
-    for (Transform* child : children) {
+    const size_t first = scratch.children.size();
+    const auto& children = o.GetTransform().Children();
+    scratch.children.insert(scratch.children.end(), children.begin(), children.end());
+    const size_t end = scratch.children.size();
+    for (size_t i = first; i < end; ++i) {
+        Transform* child = scratch.children[i];
         GameObject& g = child->GetGameObject();
         if (g.IsAlive() && child->Parent() == &o.GetTransform()) Apply(g, o.ActiveInHierarchy());
     }
+    scratch.children.resize(first);
 }
 }  // namespace
 
-void World::SetActiveInHierarchy(GameObject& o, bool on) { o.activeInHierarchy = on; }
+void World::SetActiveInHierarchy(GameObject& o, bool on) {
+    HierarchyChanged();
+    o.activeInHierarchy = on;
+}
 
 void World::SetActiveSelfQuietly(GameObject& o, bool on) { o.activeSelf = on; }
 
@@ -154,25 +193,44 @@ void World::RefreshHierarchy(GameObject& root) {
 
 void World::DestroyObject(GameObject* o) {
     if (!o || !o->IsAlive() || o->destroying) return;
+    HierarchyChanged();
     auto& s = S();
-    std::vector<GameObject*> tree;
-    CollectSubtree(*o, tree);
-    for (GameObject* g : tree) g->destroying = true;
-    for (GameObject* g : tree) {
+    // The subtree and each object's components are snapshots on the shared scratch stacks
+    // (lifecycle calls may destroy more), so taking objects out in play allocates nothing.
+    auto& scratch = Scratch();
+    const size_t firstObject = scratch.objects.size();
+    CollectSubtree(*o, scratch.objects);
+    const size_t endObject = scratch.objects.size();
+    auto tree = [&](auto&& visit) {
+        for (size_t i = firstObject; i < endObject; ++i) visit(scratch.objects[i]);
+    };
+    auto components = [&](GameObject* g, auto&& visit) {
+        const size_t first = scratch.components.size();
+        g->GetComponents(scratch.components);
+        const size_t end = scratch.components.size();
+        for (size_t i = first; i < end; ++i) visit(scratch.components[i]);
+        scratch.components.resize(first);
+    };
+    tree([](GameObject* g) { g->destroying = true; });
+    tree([&](GameObject* g) {
         RoutineScheduler::StopAllOwnedBy(*g);
-        for (Component* c : g->Components())
+        components(g, [](Component* c) {
             if (c->enabledActive) {
                 c->enabledActive = false;
                 c->OnDisable();
             }
-    }
-    for (GameObject* g : tree)
-        for (Component* c : g->Components())
+        });
+    });
+    tree([&](GameObject* g) {
+        components(g, [](Component* c) {
             if (c->awoken && !c->destroyed) {
                 c->destroyed = true;
                 c->OnDestroy();
             }
-    for (GameObject* g : tree) {
+        });
+    });
+    for (size_t i = firstObject; i < endObject; ++i) {
+        GameObject* g = scratch.objects[i];
         for (auto& c : g->components) {
             c->destroyed = true;
             RoutineScheduler::StopAllStartedBy(*c);
@@ -189,7 +247,8 @@ void World::DestroyObject(GameObject* o) {
     } else if (o->scene) {
         std::erase(o->scene->roots, o);
     }
-    for (GameObject* g : tree) {
+    for (size_t i = firstObject; i < endObject; ++i) {
+        GameObject* g = scratch.objects[i];
         auto it = std::find_if(s.objects.begin(), s.objects.end(), [g](auto& p) { return p.get() == g; });
         if (it != s.objects.end()) {
             s.freeObjects.push_back(std::move(*it));
@@ -197,11 +256,13 @@ void World::DestroyObject(GameObject* o) {
             s.objects.pop_back();
         }
     }
+    scratch.objects.resize(firstObject);
     s.anyDestroyed = true;
 }
 
 void World::DestroyComponent(Component* c) {
     if (!c || !c->IsAlive() || c->destroyed) return;
+    HierarchyChanged();
     auto& s = S();
     if (c->enabledActive) {
         c->enabledActive = false;
@@ -247,7 +308,7 @@ void SetSceneRecursive(GameObject& o, Scene* scene) {
 void World::SetScene(GameObject& o, Scene* scene) { o.scene = scene; }
 
 void World::RunFixedUpdate() {
-    auto& comps = S().components;
+    auto& comps = S().updatable;
     size_t n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];
@@ -256,15 +317,23 @@ void World::RunFixedUpdate() {
 }
 
 void World::RunStartAndUpdate() {
-    auto& comps = S().components;
-    size_t n = comps.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
-        if (!c->destroyed && c->enabledActive && !c->started) {
-            c->started = true;
-            c->Start();
+    auto& s = S();
+    // The scan runs in creation order, as far as the components there were when it began;
+    // whatever is enabled meanwhile behind it (or added) sets the flag again for the next frame.
+    if (s.startsPending) {
+        s.startsPending = false;
+        auto& comps = s.components;
+        size_t n = comps.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = comps[i];
+            if (!c->destroyed && c->enabledActive && !c->started) {
+                c->started = true;
+                c->Start();
+            }
         }
     }
+    auto& comps = s.updatable;
+    size_t n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];
         if (!c->destroyed && c->enabledActive && c->started) c->Update();
@@ -272,7 +341,7 @@ void World::RunStartAndUpdate() {
 }
 
 void World::RunLateUpdate() {
-    auto& comps = S().components;
+    auto& comps = S().updatable;
     size_t n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];
@@ -292,7 +361,9 @@ void World::BroadcastApplicationPause(bool paused) {
 void World::FreeDestroyed() {
     auto& s = S();
     if (!s.anyDestroyed) return;
+    HierarchyChanged();
     std::erase_if(s.components, [](Component* c) { return c->destroyed; });
+    std::erase_if(s.updatable, [](Component* c) { return c->destroyed; });
     s.freeComponents.clear();
     s.freeObjects.clear();
     s.freeScenes().clear();
@@ -311,6 +382,7 @@ void World::Reset() {
     s.persistent.reset();
     s.delayedDestroys.clear();
     s.nextSceneId = 1;
+    s.startsPending = false;
 }
 
 }  // namespace Engine

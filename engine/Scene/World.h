@@ -1,6 +1,7 @@
 #pragma once
 // The live object graph: scenes, objects, components, and the lifecycle passes the frame loop
 // runs over them. One world per process; Reset() returns it to empty between tests.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,12 @@ public:
     static Scene& CreateScene(const std::string& name);
     // Destroys every object of every non-persistent scene and forgets those scenes.
     static void UnloadAllScenes();
+
+    // Advances whenever the hierarchy may have changed shape: an object's parent or activation,
+    // a component added, enabled, disabled or destroyed, an object destroyed or freed. Caches of
+    // the hierarchy (the interface's layout) compare it.
+    static uint64_t HierarchyVersion() { return hierarchyVersion; }
+    static void HierarchyChanged() { ++hierarchyVersion; }
 
     // Live components in creation order (destroyed ones are skipped by the passes).
     static const std::vector<Component*>& AllComponents();
@@ -58,6 +65,9 @@ public:
     // Sets the own active flag without running the lifecycle; follow with RefreshHierarchy.
     static void SetActiveSelfQuietly(GameObject& o, bool on);
     static void SetScene(GameObject& o, Scene* scene);
+
+private:
+    static inline uint64_t hierarchyVersion = 1;
 };
 
 }  // namespace Engine

@@ -43,13 +43,31 @@ public:
     RectFrame RootFrame() const;
 
     // The authored fields (see the file comment), settable at run time.
-    void SetScaleMode(CanvasScaleMode m) { scaleMode = m; }
-    void SetScaleFactor(float f) { scaleFactor = f; }
-    void SetReferenceResolution(Vector2 r) { referenceResolution = r; }
-    void SetScreenMatchMode(CanvasMatchMode m) { screenMatchMode = m; }
-    void SetMatchWidthOrHeight(float m) { matchWidthOrHeight = m; }
+    void SetScaleMode(CanvasScaleMode m) {
+        scaleMode = m;
+        RectTransform::LayoutChanged();
+    }
+    void SetScaleFactor(float f) {
+        scaleFactor = f;
+        RectTransform::LayoutChanged();
+    }
+    void SetReferenceResolution(Vector2 r) {
+        referenceResolution = r;
+        RectTransform::LayoutChanged();
+    }
+    void SetScreenMatchMode(CanvasMatchMode m) {
+        screenMatchMode = m;
+        RectTransform::LayoutChanged();
+    }
+    void SetMatchWidthOrHeight(float m) {
+        matchWidthOrHeight = m;
+        RectTransform::LayoutChanged();
+    }
     int SortOrder() const { return sortOrder; }
-    void SetSortOrder(int order) { sortOrder = order; }
+    void SetSortOrder(int order) {
+        sortOrder = order;
+        RectTransform::LayoutChanged();
+    }
     bool OverrideSorting() const { return overrideSorting; }
 
     // No enabled canvas above this one.

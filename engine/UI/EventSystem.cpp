@@ -6,7 +6,6 @@
 #include "engine/Core/Object.h"
 #include "engine/Input/Input.h"
 #include "engine/Scene/GameObject.h"
-#include "engine/UI/Canvas.h"
 #include "engine/UI/Graphic.h"
 #include "engine/UI/Internal/CanvasWalk.h"
 #include "engine/UI/PointerHandler.h"
@@ -41,8 +40,7 @@ struct State {
     Pointer mouse;
     bool mouseMoved = false;
     Vector2 lastMouse;
-    std::vector<PlacedGraphic> frameList, queryList;
-    std::vector<Canvas*> layers;
+    std::vector<PlacedGraphic> frameList;
     std::vector<Component*> components;
 };
 State& S() {
@@ -176,7 +174,7 @@ void EventSystem::Process() {
     // The layout is only hit-tested when a pointer is there to test it; a frame without one
     // (every headless frame, most play frames on a phone) skips the canvas walk. It is taken
     // once, before any handler runs, so every pointer of the frame sees the same interface.
-    if (s.mouseMoved || count > 0) CanvasWalk::Collect(s.frameList, s.layers);
+    if (s.mouseMoved || count > 0) s.frameList = CanvasWalk::Current();
     else s.frameList.clear();
     if (s.mouseMoved) {
         Vector2 delta = mouse - s.lastMouse;
@@ -228,9 +226,7 @@ void EventSystem::SetEnabled(bool on) {
 bool EventSystem::Enabled() { return S().enabled; }
 
 Graphic* EventSystem::Raycast(Vector2 screenPoint) {
-    auto& s = S();
-    CanvasWalk::Collect(s.queryList, s.layers);
-    return TopmostIn(s.queryList, screenPoint);
+    return TopmostIn(CanvasWalk::Current(), screenPoint);
 }
 
 Component* EventSystem::FindHandler(const Graphic& graphic) {
@@ -282,8 +278,6 @@ void EventSystem::Reset() {
     s.mouseMoved = false;
     s.lastMouse = {};
     s.frameList.clear();
-    s.queryList.clear();
-    s.layers.clear();
 }
 
 }  // namespace Engine::UI

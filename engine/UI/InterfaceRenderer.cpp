@@ -1,33 +1,25 @@
 #include "engine/UI/InterfaceRenderer.h"
 
-#include "engine/UI/Canvas.h"
 #include "engine/UI/Graphic.h"
 #include "engine/UI/Internal/CanvasWalk.h"
 
 namespace Engine::UI {
 
 namespace {
-struct State {
-    std::vector<PlacedGraphic> list;
-    std::vector<Canvas*> layers;
-};
-State& S() {
-    static State s;
-    return s;
-}
+size_t lastDrawCount = 0;
 }  // namespace
 
 void InterfaceRenderer::Draw(SpriteBatch& batch) {
-    auto& s = S();
-    CanvasWalk::Collect(s.list, s.layers);
-    for (const PlacedGraphic& e : s.list) e.graphic->Draw(batch, e.rect, e.pixelsPerUnit);
+    const std::vector<PlacedGraphic>& list = CanvasWalk::Current();
+    for (const PlacedGraphic& e : list) e.graphic->Draw(batch, e.rect, e.pixelsPerUnit);
+    lastDrawCount = list.size();
 }
 
-size_t InterfaceRenderer::LastDrawCount() { return S().list.size(); }
+size_t InterfaceRenderer::LastDrawCount() { return lastDrawCount; }
 
 void InterfaceRenderer::Reset() {
-    S().list.clear();
-    S().layers.clear();
+    lastDrawCount = 0;
+    CanvasWalk::Reset();
 }
 
 }  // namespace Engine::UI

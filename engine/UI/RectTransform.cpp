@@ -27,13 +27,15 @@ Rect RectFrame::ScreenRect() const {
 }
 
 RectFrame RectTransform::ChildFrame(const RectFrame& parent, const GameObject& child) {
-    const RectTransform* rt = child.GetComponent<RectTransform>();
+    return ChildFrame(parent, child.GetComponent<RectTransform>(), child.GetTransform());
+}
+
+RectFrame RectTransform::ChildFrame(const RectFrame& parent, const RectTransform* rt, const Transform& tr) {
     if (!rt) return parent;
     const Rect& p = parent.local;
     Vector2 aMin{p.x + rt->anchorMin.x * p.width, p.y + rt->anchorMin.y * p.height};
     Vector2 aMax{p.x + rt->anchorMax.x * p.width, p.y + rt->anchorMax.y * p.height};
     Vector2 size = aMax - aMin + rt->sizeDelta;
-    const Transform& tr = child.GetTransform();
     Vector3 localPosition = tr.LocalPosition();
     Vector2 pivotPoint{aMin.x + (aMax.x - aMin.x) * rt->pivot.x + rt->anchoredPosition.x + localPosition.x,
                        aMin.y + (aMax.y - aMin.y) * rt->pivot.y + rt->anchoredPosition.y + localPosition.y};

@@ -13,6 +13,8 @@
 //
 // Authored fields: "anchorMin", "anchorMax", "pivot" (all [0.5, 0.5]), "anchoredPosition"
 // ([0, 0]), "sizeDelta" ([100, 100]), in canvas units.
+#include <cstdint>
+
 #include "engine/Draw2D/Rect.h"
 #include "engine/Math/Vector.h"
 #include "engine/Scene/Component.h"
@@ -49,12 +51,25 @@ public:
 
     Vector2 AnchorMin() const { return anchorMin; }
     Vector2 AnchorMax() const { return anchorMax; }
-    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
-    void SetPivot(Vector2 v) { pivot = v; }
+    void SetAnchors(Vector2 min, Vector2 max) {
+        anchorMin = min;
+        anchorMax = max;
+        LayoutChanged();
+    }
+    void SetPivot(Vector2 v) {
+        pivot = v;
+        LayoutChanged();
+    }
     Vector2 AnchoredPosition() const { return anchoredPosition; }
-    void SetAnchoredPosition(Vector2 v) { anchoredPosition = v; }
+    void SetAnchoredPosition(Vector2 v) {
+        anchoredPosition = v;
+        LayoutChanged();
+    }
     Vector2 SizeDelta() const { return sizeDelta; }
-    void SetSizeDelta(Vector2 v) { sizeDelta = v; }
+    void SetSizeDelta(Vector2 v) {
+        sizeDelta = v;
+        LayoutChanged();
+    }
 
     // The rect in the element's own units relative to its pivot point (x = -pivot.x * width);
     // a zero rect of sizeDelta when no canvas is above it.
@@ -76,6 +91,13 @@ public:
     static bool ComputeFrame(const GameObject& object, RectFrame& out);
     // The frame of `child` laid out in its parent's frame.
     static RectFrame ChildFrame(const RectFrame& parent, const GameObject& child);
+    // The same for a child whose RectTransform (null: none) is already known.
+    static RectFrame ChildFrame(const RectFrame& parent, const RectTransform* rect, const Transform& child);
+
+    // Advances whenever a layout field of a rect transform or a canvas is set at run time;
+    // kept layouts compare it.
+    static uint32_t LayoutVersion() { return layoutVersion; }
+    static void LayoutChanged() { ++layoutVersion; }
 
 private:
     Vector2 anchorMin{0.5f, 0.5f};
@@ -83,6 +105,7 @@ private:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{0, 0};
     Vector2 sizeDelta{100, 100};
+    static inline uint32_t layoutVersion = 0;
 };
 
 }  // namespace Engine::UI

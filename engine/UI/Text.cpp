@@ -47,7 +47,20 @@ void Text::Draw(SpriteBatch& batch, const Rect& screenRect, float pixelsPerUnit)
     if (!f) return;
     int pixels = static_cast<int>(std::lround(static_cast<float>(fontSize) * std::fabs(pixelsPerUnit)));
     if (pixels <= 0) return;
-    batch.DrawText(*f, text, screenRect, Settings(pixels));
+    const TextSettings settings = Settings(pixels);
+    const Vector2 box{screenRect.width, screenRect.height};
+    const TextSettings& was = laidOutSettings;
+    const bool same = f == laidOutFont && box == laidOutBox && settings.fontSize == was.fontSize &&
+                      settings.color == was.color && settings.alignment == was.alignment && settings.wrap == was.wrap &&
+                      settings.richText == was.richText && settings.lineSpacing == was.lineSpacing && text == laidOutText;
+    if (!same) {
+        layout.Layout(text, *f, settings, box);
+        laidOutText.assign(text);
+        laidOutSettings = settings;
+        laidOutBox = box;
+        laidOutFont = f;
+    }
+    batch.DrawLayout(*f, layout, screenRect, pixels);
 }
 
 }  // namespace Engine::UI

@@ -52,6 +52,14 @@ private:
     bool wrapping = true;
     bool richText = true;
     float lineSpacing = 1.0f;
+
+    // The last layout drawn and what it was made from: a text that stays the same is laid out
+    // once, not every frame.
+    TextLayout layout;
+    std::string laidOutText;
+    TextSettings laidOutSettings;
+    Vector2 laidOutBox{-1, -1};
+    const Font* laidOutFont = nullptr;
 };
 
 }  // namespace Engine::UI

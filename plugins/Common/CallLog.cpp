@@ -4,7 +4,10 @@
 
 namespace Plugins {
 
-CallLog::CallLog(size_t capacity) : capacity(capacity < 1 ? 1 : capacity) {}
+CallLog::CallLog(size_t capacity) : capacity(capacity < 1 ? 1 : capacity) {
+    // Whole from the start, so recording a call during play never grows it.
+    ring.reserve(this->capacity);
+}
 
 void CallLog::Add(std::string_view call, std::string_view detail) {
     ++total;

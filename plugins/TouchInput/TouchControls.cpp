@@ -141,7 +141,7 @@ void Dispatch(Joystick& j) {
         scratch.clear();
         target->GetComponents<Engine::Component>(scratch);
         for (Engine::Component* c : scratch)
-            if (auto* r = dynamic_cast<AxesReceiver*>(c); r && c->IsActiveAndEnabled()) r->GetPlayerAxes(x, y, j.phase);
+            if (auto* r = Engine::ComponentCast<AxesReceiver>(c); r && c->IsActiveAndEnabled()) r->GetPlayerAxes(x, y, j.phase);
     }
 
     Compact(j);

@@ -30,6 +30,12 @@ ContactEvent MakeEvent(const WorldImpl& w, ContactEventKind kind, const ContactP
 }  // namespace
 
 void UpdateContacts(WorldImpl& w) {
+    // Room for more trigger contacts than a level makes at once, so touching a new trigger in
+    // play does not grow the lists (the two pair lists trade places every Step).
+    constexpr size_t ReservedContacts = 64;
+    for (std::vector<ContactPair>* list : {&w.contacts, &w.nextContacts})
+        if (list->capacity() < ReservedContacts) list->reserve(ReservedContacts);
+    if (w.events.capacity() < 2 * ReservedContacts) w.events.reserve(2 * ReservedContacts);
     w.nextContacts.clear();
     for (const CharacterState& c : w.characters) FindPairs(w, c.slot);
     for (const BodyState& b : w.bodies) FindPairs(w, b.slot);

@@ -7,16 +7,23 @@ namespace {
 
 constexpr uint32_t kLeafSize = 2;
 
+// Grows with room to spare: colliders switched on in play (a gate, a path point) add a few items
+// to what the level build made, and a buffer sized to the exact count would allocate again then.
+template <class T> void Reserve(std::vector<T>& v, size_t n) {
+    if (v.capacity() < n) v.reserve(std::max(n + n / 2 + 16, 2 * v.capacity()));
+}
+
 }  // namespace
 
 void FlatTree::Build(std::span<const uint32_t> newItems, std::span<const Aabb> boundsBySlot) {
+    Reserve(items, newItems.size());
     items.assign(newItems.begin(), newItems.end());
     nodes.clear();
     wide.clear();
     leaves.clear();
     if (items.empty()) return;
     // Median splits of n items make at most 2n - 1 nodes; reserving keeps child indices stable.
-    nodes.reserve(2 * items.size());
+    Reserve(nodes, 2 * items.size());
     nodes.push_back({});
     struct Task {
         uint32_t node, first, count, depth;
@@ -41,8 +48,8 @@ void FlatTree::Build(std::span<const uint32_t> newItems, std::span<const Aabb> b
         tasks[top++] = {left, t.first, half, t.depth + 1};
         tasks[top++] = {left + 1, t.first + half, t.count - half, t.depth + 1};
     }
-    wide.reserve(nodes.size());
-    leaves.reserve(nodes.size());
+    Reserve(wide, nodes.size());
+    Reserve(leaves, nodes.size());
     if (nodes[0].count > 0) {
         // A lone leaf still needs a wide root above it.
         wide.push_back(WideNode{});

@@ -126,6 +126,10 @@ const FlatTree& WorldImpl::QueryTree() const {
     constexpr size_t kPendingPerBuild = 16;
     bool churned = pendingSlots.size() > kPendingPerBuild || staleInTree > int(kPendingPerBuild);
     if (treeStructureDirty || churned || (treeBoundsDirty && refitsSinceBuild >= kRefitsPerBuild)) {
+        // With room to spare, like the tree's own buffers: colliders added in play fit.
+        const size_t room = hot.size() + hot.size() / 2 + 16;
+        if (treeItems.capacity() < hot.size()) treeItems.reserve(room);
+        if (inTree.capacity() < hot.size()) inTree.reserve(room);
         treeItems.clear();
         inTree.resize(hot.size());
         for (uint32_t slot = 0; slot < hot.size(); ++slot) {
