@@ -1,4 +1,5 @@
 // shadow-heist: the game's executable.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -17,6 +18,11 @@
 
 namespace {
 Engine::Handle<ScreenOpener> opener;
+
+// SIGTERM and SIGINT end the run like a quit from the menu, so the frame loop stops and the
+// engine's stop finishes the pending background writes before the process exits.
+volatile std::sig_atomic_t stopSignal = 0;
+void OnStopSignal(int signal) { stopSignal = signal; }
 
 bool TimeIsUp(const AppOptions& o, long frame) {
     if (ScreenOpener* shown = opener.Get(); shown && shown->Ready()) return true;
@@ -82,9 +88,11 @@ int main(int argc, char** argv) {
     if (!options.show.empty()) opener = ScreenOpener::Spawn(options.show);
     Engine::SceneManager::LoadScene(options.scene);
 
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
     int exitCode = 0;
     long frame = 0;
-    while (!Engine::Application::QuitRequested()) {
+    while (!Engine::Application::QuitRequested() && !stopSignal) {
         if (!fatal.empty()) {
             Fail(fatal);
             exitCode = 1;
