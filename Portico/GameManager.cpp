@@ -8,6 +8,7 @@
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/PorticoStartup.h"
 #include "Portico/SaveData.h"
+#include "Tollgate/Tollgate.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/World.h"
@@ -55,10 +56,11 @@ void GameManager::CreateFadeSystem() {
 }
 
 void GameManager::CreateMediationLayer() {
-    // The mediation layer's start-up is not wired yet and its component would answer every ad
-    // request with "nothing available", so no "Tollgate" object is made. Once it is: search the
-    // loaded objects for a Tollgate component and, when there is none, create the object
-    // "Tollgate" and add one.
+    // A first scene may bring its own mediation layer.
+    for (Engine::Component* c : Engine::World::AllComponents())
+        if (c && c->IsAlive() && dynamic_cast<HalvaneInteractive::Tollgate::Tollgate*>(c)) return;
+    // Survives scene loads the moment it is added.
+    Engine::GameObject::Create("Tollgate")->AddComponent<HalvaneInteractive::Tollgate::Tollgate>();
 }
 
 void GameManager::InitializeGame() {

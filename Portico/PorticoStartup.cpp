@@ -3,6 +3,7 @@
 #include "Portico/PTK_ButtonAction.h"
 #include "Portico/PTK_GamePlay.h"
 #include "Portico/PTK_GameSettings.h"
+#include "Portico/PTK_Initializer.h"
 #include "Portico/PTK_InterfaceController.h"
 #include "Portico/PTK_LeaderboardManager.h"
 #include "Portico/PTK_LoadingScreen.h"
@@ -22,6 +23,7 @@ void RegisterPorticoTypes() {
     TypeRegistry::RegisterComponent<PTK_ButtonAction>("PTK_ButtonAction");
     TypeRegistry::RegisterComponent<GamePlay::PTK_GamePlay>("PTK_GamePlay");
     TypeRegistry::RegisterComponent<PTK_GameSettings>("PTK_GameSettings");
+    TypeRegistry::RegisterComponent<PTK_Initializer>("PTK_Initializer");
     TypeRegistry::RegisterComponent<PTK_InterfaceController>("PTK_InterfaceController");
     TypeRegistry::RegisterComponent<PTK_LeaderboardManager>("PTK_LeaderboardManager");
     TypeRegistry::RegisterComponent<PTK_LoadingScreen>("PTK_LoadingScreen");

@@ -18,6 +18,7 @@ namespace HalvaneInteractive::Portico {
 void RegisterPorticoTypes();
 extern const Engine::Subsystem KitAdsSourceSubsystem;
 extern const Engine::Subsystem PTKSettingsSubsystem;
+extern const Engine::Subsystem PTK_InitializerSubsystem;
 extern const Engine::Subsystem PTK_SaveSystemSubsystem;
 extern const Engine::Subsystem SaveDataSubsystem;
 }  // namespace HalvaneInteractive::Portico

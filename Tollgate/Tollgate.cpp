@@ -34,9 +34,11 @@ void Tollgate::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }
 
+// Until the consent flow lands there is nothing to wait for before the keys are fetched.
+void Tollgate::Initialize() { StartMediation(); }
+
 // The bodies below are filled in by the mediation start-up work. Until then nothing can be shown,
 // so the answers say "not available" rather than pretending an ad was served.
-void Tollgate::Initialize() {}
 
 void Tollgate::ShowConsentDialogue() {}
 

@@ -3,11 +3,12 @@
 // request of the game (via AdsManager) reaches the ad-mediation network SDK and the
 // cross-promotion system.
 //
-// So far it carries only its singleton and the operations AdsManager calls. Those operations do
-// nothing yet and answer "nothing available": the mediation start-up (consent, server ad IDs,
-// SDK, cross-promotion, analytics) fills them in. Until then the game creates no Tollgate object,
-// so Instance() stays null and AdsManager drops every request with
-// "Tollgate Instance Not Available !".
+// The game manager creates it with the other persistent services. Its start-up so far: the
+// project-data sync calls Initialize(), which (until the consent flow lands) starts the mediation
+// at once: the keys are fetched from the product server into TGSettings, and
+// InitializeMediation() is reached with whatever keys the settings then hold. The ad operations
+// below do nothing yet and answer "nothing available": the mediation SDK, cross-promotion and
+// analytics fill them in.
 //
 //   if (Tollgate* tollgate = Tollgate::Instance(); tollgate && tollgate->IsInitialized)
 //       tollgate->ShowBanner();
@@ -15,9 +16,14 @@
 // Main thread only.
 #include <string>
 
+#include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
 #include "shared/SharedEnums.h"
+
+namespace HalvaneInteractive::Shared {
+struct ServerReply;
+}
 
 namespace HalvaneInteractive::Tollgate {
 
@@ -39,8 +45,20 @@ public:
     // No per-frame work: everything happens on requests.
     bool WantsUpdate() const override { return false; }
 
-    // Restarts the consent and mediation start-up; does nothing until the mediation start-up lands.
+    // Starts the mediation start-up; until the consent flow lands it calls StartMediation() at once.
     void Initialize();
+    // Fetches the mediation keys from the product server (FetchMediationData), which ends in
+    // InitializeMediation() whatever the reply.
+    void StartMediation();
+    // The routine of the server-ID fetch: posts Signature, ProjectId and Platform, applies the
+    // reply (ApplyMediationReply) and calls InitializeMediation().
+    Engine::Routine FetchMediationData();
+    // Starts the ad-mediation SDK with the keys the settings hold; until the SDK lands it only
+    // logs that it was reached.
+    void InitializeMediation();
+    // Judges a finished mediation reply, applies it to TGSettings when it holds the two JSON
+    // lines (banner rows, ID rows) and logs the outcome. Anything else applies nothing.
+    static void ApplyMediationReply(const Shared::ServerReply& reply);
     // Shows the privacy-consent dialog again (the main menu's privacy button). Without a consent
     // component that has loaded its dialog it does nothing and logs nothing; until the consent
     // flow lands that is always the case.

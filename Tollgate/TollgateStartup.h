@@ -8,4 +8,5 @@ namespace HalvaneInteractive::Tollgate {
 // The mediation component.
 void RegisterTollgateTypes();
 extern const Engine::Subsystem TollgateSubsystem;
+extern const Engine::Subsystem TGSettingsSubsystem;
 }  // namespace HalvaneInteractive::Tollgate

@@ -3,16 +3,35 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "autoplay/ScreenOpener.h"
 #include "engine/Platform/Application.h"
+#include "shared/ProductServer.h"
 
 namespace {
 template <class T> bool ParseNumber(std::string_view s, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// A server address from its option, or a check of its environment variable when the option
+// leaves it unset: a mistyped variable stops the start instead of silently talking elsewhere.
+bool CheckAddress(const std::string& address, const char* option, const char* variable, std::string& error) {
+    using HalvaneInteractive::Shared::ProductServer;
+    std::string from = option;
+    std::string value = address;
+    if (value.empty()) {
+        const char* set = std::getenv(variable);
+        if (!set || !*set) return true;
+        value = set;
+        from = variable;
+    }
+    if (ProductServer::IsValidAddress(value)) return true;
+    error = from + " needs an http(s) base address such as http://127.0.0.1:8640, not '" + value + "'";
+    return false;
 }
 
 // A duration that a run can reach: "nan", "inf" and values up to 0 would never end one.
@@ -41,6 +60,10 @@ std::string AppUsage() {
            "  --run-limit S           with --autoplay: give up (exit 1) when a run lasts S seconds of game\n"
            "                          time (default 600)\n"
            "  --scene NAME            first scene to load (default SplashScreen)\n"
+           "  --server URL            product server base address (scheme, host, port); also\n"
+           "                          SHADOW_HEIST_SERVER (default: the settings asset's, loopback)\n"
+           "  --region-server URL     base address of the consent flow's region endpoint; also\n"
+           "                          SHADOW_HEIST_REGION_SERVER (default: the settings asset's, loopback)\n"
            "  --show SCREEN           open SCREEN and end the run once it has settled (with --screenshot:\n"
            "                          its picture); SCREEN is one of " + ScreenList() + "\n"
            "  --help                  this text\n"
@@ -123,11 +146,22 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.scene = v;
+        } else if (a == "--server") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "--server needs an address", false;
+            o.server = v;
+        } else if (a == "--region-server") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "--region-server needs an address", false;
+            o.regionServer = v;
         } else {
             error = "unknown option " + std::string(a) + " (see --help)";
             return false;
         }
     }
+    using HalvaneInteractive::Shared::ServerSettings;
+    if (!CheckAddress(o.server, "--server", ServerSettings::ServerVariable, error)) return false;
+    if (!CheckAddress(o.regionServer, "--region-server", ServerSettings::RegionServerVariable, error)) return false;
     // Options that only the bot reads would be silently ignored without it.
     if (o.autoplay.empty()) {
         for (auto [given, name] : {std::pair{levelsGiven, "--levels"}, {chooseGiven, "--choose"}, {runLimitGiven, "--run-limit"}})

@@ -18,11 +18,14 @@ struct AppOptions {
     int choose = -1;                   // with autoplay: character to pick first
     double runLimit = 600;             // with autoplay: game seconds a run may last before the bot gives up
     std::string scene = "SplashScreen";
+    std::string server;                // product server base address; "" the settings asset's
+    std::string regionServer;          // region endpoint base address; "" the settings asset's
     std::string show;                  // a screen to open; the run ends once it has settled
     bool help = false;
 };
 
-// Parses argv; on a bad argument returns false with a message in `error`.
+// Parses argv; on a bad argument (or a server address variable that is set but invalid) returns
+// false with a message in `error`.
 bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
 // The --help text.
 std::string AppUsage();

@@ -52,13 +52,16 @@ constexpr const Engine::Subsystem* Subsystems[] = {
     &Waypoints::WaypointFollowersSubsystem,
     // The Foundation, the fades and the ads layer: their singletons, dropped at stop.
     &Shared::SharedUtilsSubsystem,
+    &Shared::ProductServerSubsystem,
     &FadeSystemSubsystem,
     &Tollgate::TollgateSubsystem,
+    &Tollgate::TGSettingsSubsystem,
     // The kit. The ads source first, so the ads layer can read the kit while anything runs; the
     // game manager is dropped before the save data and settings its state refers to, and the
     // store, sound and device managers, which read the game manager and the save, before it.
     &Portico::KitAdsSourceSubsystem,
     &Portico::PTKSettingsSubsystem,
+    &Portico::PTK_InitializerSubsystem,
     &Portico::PTK_SaveSystemSubsystem,
     &Portico::SaveDataSubsystem,
     &PTK_InterfaceControllerSubsystem,

@@ -15,6 +15,7 @@
 #include "engine/Platform/Application.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Time/Time.h"
+#include "shared/ProductServer.h"
 
 namespace {
 Engine::Handle<ScreenOpener> opener;
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     runtime.seed = options.seed;
     Engine::Runtime::Start(runtime, App::GameStartup());
     Engine::Log::Info("shadow-heist: resources in ", runtime.resourcesDir);
+    // Checked while parsing; an empty address keeps the variable's or the settings asset's.
+    HalvaneInteractive::Shared::ProductServer::SetBaseAddress(options.server);
+    HalvaneInteractive::Shared::ProductServer::SetRegionAddress(options.regionServer);
     if (!options.orientation.empty())
         Engine::Application::SetOrientation(options.orientation == "portrait" ? Engine::ScreenOrientation::Portrait
                                                                                  : Engine::ScreenOrientation::Landscape);

@@ -6,4 +6,6 @@ struct Subsystem;
 
 namespace HalvaneInteractive::Shared {
 extern const Engine::Subsystem SharedUtilsSubsystem;
+// The server addresses: overrides and the loaded settings, dropped at stop.
+extern const Engine::Subsystem ProductServerSubsystem;
 }

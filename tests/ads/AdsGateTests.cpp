@@ -172,7 +172,7 @@ TEST(AdsManagerTrace, EveryRequestIsTracedAsAnAdEventWithItsArgumentsEvenWhenDro
 
 TEST(TollgateInstance, ExistsOnlyWhileAMediationComponentLives) {
     AdsWorld world;
-    EXPECT_EQ(TollgateLayer::Instance(), nullptr) << "nothing creates the mediation layer yet";
+    EXPECT_EQ(TollgateLayer::Instance(), nullptr) << "this world has no game manager to create the mediation layer";
 
     Engine::GameObject* object = Engine::GameObject::Create("Tollgate");
     TollgateLayer* tollgate = object->AddComponent<TollgateLayer>();

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "Portico/PTKSettings.h"
+#include "Tollgate/TGSettings.h"
+#include "shared/ProductServer.h"
 #include "Portico/PTK_GamePlay.h"
 #include "engine/Animation/AnimatorController.h"
 #include "engine/Audio/AudioMixer.h"
@@ -34,6 +36,10 @@ using HalvaneInteractive::Portico::GamePlay::PTK_GamePlay;
 const std::map<std::string, std::function<bool(const std::string&)>>& SettingsLoaders() {
     static const std::map<std::string, std::function<bool(const std::string&)>> loaders = {
         {PTKSettings::PTKSettingsResourcePath, [](const std::string& p) { return PTKSettings::LoadAsset(p) != nullptr; }},
+        {HalvaneInteractive::Tollgate::TGSettings::TGSettingsResourcePath,
+         [](const std::string& p) { return HalvaneInteractive::Tollgate::TGSettings::LoadAsset(p) != nullptr; }},
+        {HalvaneInteractive::Shared::ServerSettings::ResourcePath,
+         [](const std::string& p) { return HalvaneInteractive::Shared::ServerSettings::LoadAsset(p) != nullptr; }},
         {NativeServices::GameService::SettingsResourcePath,
          [](const std::string& p) { return NativeServices::GameServicesSettings::LoadAsset(p) != nullptr; }},
     };

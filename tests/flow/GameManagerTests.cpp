@@ -8,6 +8,7 @@
 #include "Portico/GameManager.h"
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
+#include "Tollgate/Tollgate.h"
 #include "engine/Content/Json.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/SceneManager.h"
@@ -74,6 +75,27 @@ TEST_F(GameManagerTest, TouchingInstanceTwiceCreatesOneManagerAndOnePersistentFa
     GameManager::Instance();
     EXPECT_EQ(FlowTest::CountRootsNamed("FadeSystem"), 1) << "the fade object survives the load and is not made again";
     EXPECT_EQ(FlowTest::CountRootsNamed("Room"), 1);
+}
+
+TEST_F(GameManagerTest, TheManagerCreatesOnePersistentMediationObjectUnlessTheSceneHasOne) {
+    using HalvaneInteractive::Tollgate::Tollgate;
+    GameManager::Instance();
+    GameManager::Instance();
+    EXPECT_EQ(FlowTest::CountRootsNamed("Tollgate"), 1);
+    ASSERT_NE(Tollgate::Instance(), nullptr);
+    EXPECT_EQ(Tollgate::Instance()->GetGameObject().Name(), "Tollgate");
+    Engine::SceneManager::LoadScene("Room");
+    engine.StepFrames(2);
+    EXPECT_EQ(FlowTest::CountRootsNamed("Tollgate"), 1) << "the mediation object survives the load";
+
+    // A first scene that brings its own mediation layer keeps it, and no "Tollgate" is made.
+    GameManager::ResetForTests();
+    Engine::Destroy(&Tollgate::Instance()->GetGameObject());
+    engine.StepFrames(1);
+    Engine::GameObject::Create("Ads")->AddComponent<Tollgate>();
+    GameManager::Instance();
+    EXPECT_EQ(FlowTest::CountRootsNamed("Tollgate"), 0);
+    EXPECT_EQ(Tollgate::Instance()->GetGameObject().Name(), "Ads");
 }
 
 TEST_F(GameManagerTest, InitializeGameThreeTimesReadsTheSaveOnceAndRaisesThreeTimes) {

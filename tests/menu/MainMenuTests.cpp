@@ -10,6 +10,7 @@
 #include "engine/Storage/Storage.h"
 #include "plugins/NativeServices/NativeBinding.h"
 #include "tests/menu/MenuTestSupport.h"
+#include "tests/support/StandInServer.h"
 
 namespace {
 
@@ -205,6 +206,8 @@ class MainMenuPrivacy : public ::testing::TestWithParam<bool> {};
 TEST_P(MainMenuPrivacy, BeforeTheConsentFlowExistsThePrivacyButtonDoesNothingAndLogsNothing) {
     MenuWorld world;
     if (GetParam()) Engine::GameObject::Create("Tollgate")->AddComponent<HalvaneInteractive::Tollgate::Tollgate>();
+    // The menu's ad requests start the mediation layer, whose key fetch reports on its own time.
+    ASSERT_TRUE(TestSupport::StepUntilRepliesArrived(world.engine));
     world.engine.ClearLogs();
     world.Menu().PrivacyDialogue();
     world.engine.StepFrames(2);
