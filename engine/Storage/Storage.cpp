@@ -242,12 +242,12 @@ public:
 
     void Wait() {
         std::unique_lock lock(mutex);
-        idle.wait(lock, [this] { return queue.empty() && !busy; });
+        WaitIdle(lock);
     }
 
     bool Flush() {
         std::unique_lock lock(mutex);
-        idle.wait(lock, [this] { return queue.empty() && !busy; });
+        WaitIdle(lock);
         bool ok = failures == 0;
         failures = 0;
         return ok;
@@ -256,7 +256,7 @@ public:
     void Stop() {
         {
             std::unique_lock lock(mutex);
-            idle.wait(lock, [this] { return queue.empty() && !busy; });
+            WaitIdle(lock);
             stopping = true;
             wake.notify_all();
         }
@@ -268,6 +268,10 @@ public:
     }
 
 private:
+    void WaitIdle(std::unique_lock<std::mutex>& lock) {
+        idle.wait(lock, [this] { return queue.empty() && !busy; });
+    }
+
     struct Job {
         fs::path target;
         std::string bytes;
