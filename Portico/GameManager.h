@@ -48,6 +48,9 @@ public:
     Engine::Event<> OnGameInitialized;
     // Raised by StartCounterComplete when the gameplay start counter finishes.
     Engine::Event<> OnStartCounterCompleted;
+    // Raised when a lost run continues after a revive: the level's pieces take up the run again
+    // where it ended (the guards go back to their patrol).
+    Engine::Event<> OnRunContinued;
     // Set to 1 at creation; nothing reads it (the level played comes from the save data).
     int CurrentLevel = 1;
     // Index of the selected character.

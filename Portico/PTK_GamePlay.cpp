@@ -89,6 +89,7 @@ void PTK_GamePlay::DescribeFields(Engine::FieldList<PTK_GamePlay>& f) {
         .Method("ResumeGame", &PTK_GamePlay::ResumeGame)
         .Method("LoadMainMenu", &PTK_GamePlay::LoadMainMenu)
         .Method("ReloadGame", &PTK_GamePlay::ReloadGame)
+        .Method("Revive", &PTK_GamePlay::Revive)
         .Method("OpenExitDialogue", &PTK_GamePlay::OpenExitDialogue)
         .Method("CloseExitDialogue", &PTK_GamePlay::CloseExitDialogue)
         .Method("StartCounter", &PTK_GamePlay::StartCounter)

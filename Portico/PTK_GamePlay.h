@@ -213,6 +213,12 @@ public:
     void LoadMainMenu();
     // Ends the run and starts a new one at the current save state (hides and shows the panel).
     void ReloadGame();
+    // The loss dialog's revive button: plays a rewarded video; when its reward is granted the
+    // lost run continues where it ended (ContinueRun). Nothing when no run is lost.
+    void Revive();
+    // Continues the lost run: the loss dialog closes, the player gets control back where it was
+    // lost, GameManager::OnRunContinued is raised; traced as "revive".
+    void ContinueRun();
     // Shows the exit-confirmation dialog.
     void OpenExitDialogue();
     // Hides the exit-confirmation dialog.
@@ -269,6 +275,8 @@ private:
     Engine::RoutineHandle controlsDemoRoutine;
     Engine::RoutineHandle counterRoutine;
     Engine::RoutineHandle reviveRoutine;
+    Engine::RoutineHandle lossRoutine;
+    bool reviveAsked = false;  // a rewarded video was started by the revive button
 };
 
 }  // namespace HalvaneInteractive::Portico::GamePlay

@@ -11,6 +11,7 @@
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
 #include "Tollgate/AdsManager.h"
+#include "Tollgate/Tollgate.h"
 #include "engine/Diagnostics/Trace.h"
 #include "plugins/NativeServices/NativeBinding.h"
 #include "shared/SharedUtils.h"
@@ -143,7 +144,7 @@ void PTK_GamePlay::GameLoose(LossCause cause) {
     SetPlayerControl(false);
     Engine::Trace::Write("loss", {{"level", currentLevel}, {"cause", CauseName(cause)}});
 
-    StartRoutine(GameLooseLogic());
+    lossRoutine = StartRoutine(GameLooseLogic());
     if (EnableReviveSystem && RewardVideoAvailable()) {
         if (Engine::UI::Button* revive = ReviveButton.Get()) revive->GetGameObject().SetActive(true);
         StartReviveCountdown();
@@ -214,6 +215,33 @@ Engine::Routine PTK_GamePlay::ReviveRoutine() {
         SetReviveFill();
     }
     if (Engine::UI::Button* revive = ReviveButton.Get()) revive->GetGameObject().SetActive(false);
+}
+
+void PTK_GamePlay::Revive() {
+    if (!GameEnded || !SpawnerInst) return;
+    if (!reviveAsked) {
+        reviveAsked = true;
+        HalvaneInteractive::Tollgate::Tollgate::OnRewardedVideoCompleted.Add(this, &PTK_GamePlay::ContinueRun);
+    }
+    AdsManager::ShowRewardedVideo();
+}
+
+void PTK_GamePlay::ContinueRun() {
+    if (reviveAsked) {
+        reviveAsked = false;
+        HalvaneInteractive::Tollgate::Tollgate::OnRewardedVideoCompleted.Remove(this, &PTK_GamePlay::ContinueRun);
+    }
+    if (!GameEnded || !SpawnerInst) return;
+    StopRoutine(lossRoutine);
+    StopRoutine(reviveRoutine);
+    if (Engine::UI::Button* revive = ReviveButton.Get()) revive->GetGameObject().SetActive(false);
+    if (Engine::GameObject* dialog = GameLooseDialogue.Get()) dialog->SetActive(false);
+    if (Engine::GameObject* panel = RewardPanel.Get()) panel->SetActive(false);
+    GameEnded = false;
+    if (GameManager::Instance().IsSFXControllerAvailable()) PTK_SFXController::Instance()->ResumMusicLoop();
+    SetPlayerControl(true);
+    Engine::Trace::Write("revive", {{"level", currentLevel}});
+    GameManager::Instance().OnRunContinued.Raise();
 }
 
 void PTK_GamePlay::UserRatedApp() {

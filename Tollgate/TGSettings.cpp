@@ -52,7 +52,8 @@ void TGSettings::DescribeFields(Engine::FieldList<TGSettings>& f) {
         .Field("BannerSize", &TGSettings::BannerSize)
         .Field("BannerPosition", &TGSettings::BannerPosition)
         .Field("Logs", &TGSettings::Logs)
-        .Field("Validation", &TGSettings::Validation);
+        .Field("Validation", &TGSettings::Validation)
+        .Field("AttributionApiKey", &TGSettings::AttributionApiKey);
 }
 
 TGSettings& TGSettings::Instance() {
@@ -80,6 +81,7 @@ const std::string& TGSettings::GetSignature() { return Instance().UserSignature;
 Shared::Platforms TGSettings::GetPlatform() { return Instance().Platform; }
 bool TGSettings::GetLogs() { return Instance().Logs; }
 bool TGSettings::GetValidation() { return Instance().Validation; }
+const std::string& TGSettings::GetAttributionApiKey() { return Instance().AttributionApiKey; }
 const std::string& TGSettings::GetMediationKey_Google() { return Instance().MEDKEY_Google; }
 const std::string& TGSettings::GetMediationKey_Apple() { return Instance().MEDKEY_Apple; }
 const std::string& TGSettings::GetFacebookKey() { return Instance().Facebook_AppID; }

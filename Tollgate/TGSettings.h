@@ -122,6 +122,9 @@ public:
     int BannerPosition = BannerBottom;
     bool Logs = false;
     bool Validation = false;  // run the SDK's integration check at start
+    // The install-attribution SDK's API key: 32 upper-case letters and digits. A credential: it
+    // is never written to the log or the trace.
+    std::string AttributionApiKey;
 
     // The loaded record (cached; loaded or created on first use, dropped at engine teardown).
     static TGSettings& Instance();
@@ -136,6 +139,7 @@ public:
     static Shared::Platforms GetPlatform();
     static bool GetLogs();
     static bool GetValidation();
+    static const std::string& GetAttributionApiKey();
     static const std::string& GetMediationKey_Google();
     static const std::string& GetMediationKey_Apple();
     // Facebook_AppID.

@@ -1,12 +1,21 @@
 #include "Tollgate/Tollgate.h"
 
+#include "Tollgate/TGSettings.h"
 #include "Tollgate/TollgateStartup.h"
 #include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
+#include "engine/Diagnostics/Trace.h"
+#include "engine/Storage/PlayerPrefs.h"
+#include "plugins/AdNetwork/AdNetwork.h"
+#include "plugins/Attribution/Attribution.h"
+#include "shared/SharedUtils.h"
 
 namespace HalvaneInteractive::Tollgate {
 
 namespace {
+
+using AdNetworkSDK::AdNetwork;
+using Shared::SharedUtils;
 
 Engine::Handle<Tollgate> instance;
 
@@ -19,7 +28,11 @@ const Engine::Subsystem TollgateSubsystem{"Tollgate", nullptr, &ResetOnTeardown}
 
 Tollgate* Tollgate::Instance() { return instance.Get(); }
 
-void Tollgate::ResetInstance() { instance.Reset(); }
+void Tollgate::ResetInstance() {
+    instance.Reset();
+    OnBannerAdLoaded.Clear();
+    OnRewardedVideoCompleted.Clear();
+}
 
 void Tollgate::Awake() {
     if (Tollgate* live = instance.Get(); live && live != this) {
@@ -34,42 +47,215 @@ void Tollgate::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }
 
-// Until the consent flow lands there is nothing to wait for before the keys are fetched.
-void Tollgate::Initialize() { StartMediation(); }
+// The consent flow goes here: it will attach its component (reusing one already attached), ask
+// when needed and call StartMediation() when it ends. Until it lands no consent is given.
+void Tollgate::Initialize() {
+    TraceState("waiting_consent");
+    if (!IsInitialized) StartMediation();
+}
 
-// The bodies below are filled in by the mediation start-up work. Until then nothing can be shown,
-// so the answers say "not available" rather than pretending an ad was served.
+void Tollgate::TraceState(const char* state) {
+    Engine::Trace::Write("mediation", {{"state", state}, {"key", MED_KEY}});
+}
+
+void Tollgate::InitializeMediation() {
+    SetMediationKey();
+    if (MED_KEY.empty()) {
+        IsInitialized = false;
+        SharedUtils::ShowError_TG("Mediation key is empty. Aborting initialization !");
+        TraceState("failed");
+    } else {
+        IsInitialized = true;
+        SetGDPRConsent();
+        AdNetwork::SetConsent(ConsentGiven);
+        if (TGSettings::GetValidation()) AdNetwork::ValidateIntegration();
+        AdNetwork::Init(MED_KEY);
+        SetupBannerDelegates();
+        SetupInterstitialDelegates();
+        SetupRewardedVideoDelegates();
+        delegatesSet = true;
+        TraceState("initialized");
+        RequestBanner();
+        RequestInterstitial();
+    }
+    StartCrosspromo();
+    StartAnalytics();
+}
+
+void Tollgate::SetMediationKey() {
+    switch (TGSettings::GetPlatform()) {
+        case Shared::Platforms::Google:
+        case Shared::Platforms::Amazon:
+        case Shared::Platforms::UDP: MED_KEY = TGSettings::GetMediationKey_Google(); break;
+        case Shared::Platforms::Apple: MED_KEY = TGSettings::GetMediationKey_Apple(); break;
+        default: break;
+    }
+}
+
+void Tollgate::SetGDPRConsent() { ConsentGiven = Engine::PlayerPrefs::GetInt("ConsentGiven", 0) == 1; }
+
+// The SDK's events are static: a handler registered twice would run twice per callback.
+void Tollgate::SetupBannerDelegates() {
+    if (delegatesSet) return;
+    AdNetwork::BannerLoaded.Add(this, &Tollgate::BannerAdLoadedEvent);
+    AdNetwork::BannerLoadFailed.Add(this, &Tollgate::BannerAdLoadFailedEvent);
+}
+
+void Tollgate::SetupInterstitialDelegates() {
+    if (delegatesSet) return;
+    AdNetwork::InterstitialReady.Add(this, &Tollgate::InterstitialAdReadyEvent);
+    AdNetwork::InterstitialClosed.Add(this, &Tollgate::InterstitialAdClosedEvent);
+}
+
+void Tollgate::SetupRewardedVideoDelegates() {
+    if (delegatesSet) return;
+    AdNetwork::RewardedAvailabilityChanged.Add(this, &Tollgate::RewardedVideoAvailabilityChangedEvent);
+    AdNetwork::RewardedVideoRewarded.Add(this, &Tollgate::RewardedVideoAdRewardedEvent);
+}
+
+// The catalogue client attaches here once it is part of the build.
+void Tollgate::StartCrosspromo() { SharedUtils::ShowMessage_TG("Initializing Crosspromo!"); }
+
+void Tollgate::StartAnalytics() {
+    SharedUtils::ShowMessage_TG("Initializing Analytics !");
+    // A repeated start-up keeps the bridge it attached: a second one would instantiate the SDK's
+    // settings again and split the events between two components.
+    if (!_GameAnalytics.Get()) {
+        _GameAnalytics = GetGameObject().GetComponent<TG_GameAnalytics>();
+        if (!_GameAnalytics.Get()) _GameAnalytics = GetGameObject().AddComponent<TG_GameAnalytics>();
+        _GameAnalytics.Get()->InitializeAnalytics();
+    }
+    ConnectAttribution();
+}
+
+void Tollgate::ConnectAttribution() {
+    if (AttributionSDK::Attribution* sdk = AttributionSDK::Attribution::GetInstance(TGSettings::GetAttributionApiKey()))
+        sdk->Connect();
+}
+
+void Tollgate::OnApplicationPause(bool isPaused) {
+    if (!IsInitialized) return;
+    AdNetwork::OnApplicationPause(isPaused);
+    if (!isPaused) ConnectAttribution();
+}
 
 void Tollgate::ShowConsentDialogue() {}
 
-bool Tollgate::ShowInterstitial() { return false; }
+void Tollgate::RequestBanner() {
+    isBannerLoaded = false;
+    SharedUtils::ShowMessage_TG("Requesting Banner.");
+    AdNetwork::LoadBanner(static_cast<AdNetwork::Size>(TGSettings::GetBannerSize()),
+                          TGSettings::GetBannerPosition() == TGSettings::BannerTop ? AdNetwork::Position::Top
+                                                                                   : AdNetwork::Position::Bottom);
+}
+
+void Tollgate::RequestInterstitial() {
+    isInterstitialLoaded = false;
+    SharedUtils::ShowMessage_TG("Requesting Interstitial.");
+    AdNetwork::LoadInterstitial();
+}
+
+bool Tollgate::IsBannerAvailable() {
+    if (isBannerLoaded) return true;
+    RequestBanner();
+    return false;
+}
+
+bool Tollgate::IsInterstitialAvailable() {
+    if (isInterstitialLoaded) return true;
+    RequestInterstitial();
+    return false;
+}
+
+void Tollgate::ShowBanner() {
+    if (IsBannerAvailable()) {
+        SharedUtils::ShowMessage_TG("Showing Banner.");
+        AdNetwork::DisplayBanner();
+    } else {
+        RequestBanner();
+    }
+}
+
+void Tollgate::HideBanner() {
+    SharedUtils::ShowMessage_TG("Destroying Banner.");
+    AdNetwork::DestroyBanner();
+    RequestBanner();
+}
+
+bool Tollgate::ShowInterstitial() {
+    if (!IsInterstitialAvailable()) return false;
+    SharedUtils::ShowMessage_TG("Showing Interstitial.");
+    AdNetwork::ShowInterstitial();
+    return true;
+}
+
+bool Tollgate::IsRewardedVideoAvailable() { return AdNetwork::IsRewardedVideoAvailable(); }
+
+void Tollgate::ShowRewardedVideo() {
+    if (!AdNetwork::IsRewardedVideoAvailable()) return;
+    SharedUtils::ShowMessage_TG("Showing RewardedVideo.");
+    AdNetwork::ShowRewardedVideo();
+}
 
 bool Tollgate::ShowCrosspromoInterstitial() { return false; }
-
-void Tollgate::ShowBanner() {}
-
-void Tollgate::HideBanner() {}
-
-bool Tollgate::IsRewardedVideoAvailable() { return false; }
-
-void Tollgate::ShowRewardedVideo() {}
-
+bool Tollgate::IsCrossPromoInitialized() { return false; }
 void Tollgate::ShowCrosspromoIcon() {}
-
 void Tollgate::ShowCrosspromoVideo() {}
-
 void Tollgate::ShowCrosspromoNativeAd() {}
+void Tollgate::DestroyCrossPromo(Shared::AdTypes) {}
 
-void Tollgate::DestroyCrossPromo(Shared::AdTypes /*adtype*/) {}
+void Tollgate::SceneLoadEvent(const std::string& LevelName) {
+    if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->SceneLoadEvent(LevelName);
+}
 
-void Tollgate::SceneLoadEvent(const std::string& /*LevelName*/) {}
+void Tollgate::SceneLoadEvent(const std::string& LevelName, int LevelIndex) {
+    if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->SceneLoadEvent(LevelName, LevelIndex);
+}
 
-void Tollgate::SceneLoadEvent(const std::string& /*LevelName*/, int /*LevelIndex*/) {}
+void Tollgate::LevelStartEvent(int LevelIndex) {
+    if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->LevelStartEvent(std::to_string(LevelIndex));
+}
 
-void Tollgate::LevelStartEvent(int /*LevelIndex*/) {}
+void Tollgate::LevelWinEvent(int LevelIndex) {
+    if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->LevelWinEvent(std::to_string(LevelIndex));
+}
 
-void Tollgate::LevelWinEvent(int /*LevelIndex*/) {}
+void Tollgate::LevelFailedEvent(int LevelIndex) {
+    if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->LevelFailedEvent(std::to_string(LevelIndex));
+}
 
-void Tollgate::LevelFailedEvent(int /*LevelIndex*/) {}
+void Tollgate::CrossPromoAdDisplayed(Shared::AdTypes adType, const std::string& ApplicationName) {
+    if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->CrossPromoAdDisplayed(adType, ApplicationName);
+}
+
+void Tollgate::CrossPromoAdClicked(Shared::AdTypes adType, const std::string& ApplicationName) {
+    if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->CrossPromoAdClicked(adType, ApplicationName);
+}
+
+void Tollgate::BannerAdLoadedEvent() {
+    SharedUtils::ShowMessage_TG("Banner Loaded.");
+    isBannerLoaded = true;
+    // Banners stay hidden until the game asks for one.
+    AdNetwork::HideBanner();
+    OnBannerAdLoaded.Raise();
+}
+
+void Tollgate::BannerAdLoadFailedEvent(std::string error) {
+    SharedUtils::ShowMessage_TG("Banner Failed to load: " + error);
+}
+
+void Tollgate::InterstitialAdReadyEvent() {
+    SharedUtils::ShowMessage_TG("Interstitial Loaded.");
+    isInterstitialLoaded = true;
+}
+
+void Tollgate::InterstitialAdClosedEvent() { RequestInterstitial(); }
+
+void Tollgate::RewardedVideoAvailabilityChangedEvent(bool) { SharedUtils::ShowMessage_TG("RewardedVideo Loaded."); }
+
+void Tollgate::RewardedVideoAdRewardedEvent(std::string) {
+    SharedUtils::ShowMessage_TG("RewardedVideo completed.");
+    OnRewardedVideoCompleted.Raise();
+}
 
 }  // namespace HalvaneInteractive::Tollgate

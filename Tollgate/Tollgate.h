@@ -1,21 +1,25 @@
 #pragma once
 // The mediation layer: the component on the persistent object "Tollgate" through which every ad
-// request of the game (via AdsManager) reaches the ad-mediation network SDK and the
-// cross-promotion system.
+// request of the game (via AdsManager) reaches the ad-mediation network SDK, and through which
+// the kit's scene and level events reach the analytics bridge.
 //
-// The game manager creates it with the other persistent services. Its start-up so far: the
-// project-data sync calls Initialize(), which (until the consent flow lands) starts the mediation
-// at once: the keys are fetched from the product server into TGSettings, and
-// InitializeMediation() is reached with whatever keys the settings then hold. The ad operations
-// below do nothing yet and answer "nothing available": the mediation SDK, cross-promotion and
-// analytics fill them in.
+// Start-up, in this order: the project-data sync calls Initialize(); once consent is settled
+// (until the consent flow lands: at once, with no consent given) StartMediation() fetches the
+// keys from the product server into TGSettings and InitializeMediation() starts the SDK with the
+// platform's key, registers its callbacks and requests a banner and an interstitial; whether or
+// not a key was found it then starts cross-promotion and analytics and connects the
+// install-attribution SDK.
 //
 //   if (Tollgate* tollgate = Tollgate::Instance(); tollgate && tollgate->IsInitialized)
 //       tollgate->ShowBanner();
 //
-// Main thread only.
+// A repeated start-up (AdsManager runs it again while the layer is not initialised) reuses what
+// is attached instead of adding more, and a start-up already under way is not started twice.
+// State changes are traced as "mediation" events. Main thread only.
 #include <string>
 
+#include "Tollgate/TG_GameAnalytics.h"
+#include "engine/Events/Event.h"
 #include "engine/Routines/Routine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
@@ -29,12 +33,23 @@ namespace HalvaneInteractive::Tollgate {
 
 class Tollgate : public Engine::Component {
 public:
+    // Raised when a banner has loaded.
+    static inline Engine::Event<> OnBannerAdLoaded;
+    // Raised when the SDK grants the reward of a rewarded video.
+    static inline Engine::Event<> OnRewardedVideoCompleted;
+
     // True once the ad-mediation SDK has been started with a non-empty app key; false until then.
     bool IsInitialized = false;
+    // Consent to personalised ads: the stored preference "ConsentGiven" is 1.
+    bool ConsentGiven = false;
+    bool isBannerLoaded = false;        // a hidden banner is ready to display
+    bool isInterstitialLoaded = false;  // an interstitial is ready to show
+    std::string MED_KEY;                // the app key handed to the SDK
+    Engine::Handle<TG_GameAnalytics> _GameAnalytics;
 
     // The live mediation component, or null while none exists (and after engine teardown).
     static Tollgate* Instance();
-    // Forgets the instance (engine teardown).
+    // Forgets the instance and the event subscribers (engine teardown).
     static void ResetInstance();
 
     // The first component becomes Instance() and its object survives scene loads; a later one
@@ -42,57 +57,87 @@ public:
     void Awake() override;
     // Clears Instance() when it is this component.
     void OnDestroy() override;
-    // No per-frame work: everything happens on requests.
+    // Tells the started SDK of the pause; a resume reconnects attribution. Nothing before start.
+    void OnApplicationPause(bool isPaused) override;
     bool WantsUpdate() const override { return false; }
 
     // Starts the mediation start-up; until the consent flow lands it calls StartMediation() at once.
     void Initialize();
-    // Fetches the mediation keys from the product server (FetchMediationData), which ends in
-    // InitializeMediation() whatever the reply.
+    // Logs "Initializing Mediation!" and fetches the mediation keys (FetchMediationData), which
+    // ends in InitializeMediation() whatever the reply. Ignored while a fetch is under way.
     void StartMediation();
     // The routine of the server-ID fetch: posts Signature, ProjectId and Platform, applies the
     // reply (ApplyMediationReply) and calls InitializeMediation().
     Engine::Routine FetchMediationData();
-    // Starts the ad-mediation SDK with the keys the settings hold; until the SDK lands it only
-    // logs that it was reached.
+    // Starts the SDK with the platform's key (an empty key: error, not initialised), then starts
+    // cross-promotion and analytics either way.
     void InitializeMediation();
     // Judges a finished mediation reply, applies it to TGSettings when it holds the two JSON
     // lines (banner rows, ID rows) and logs the outcome. Anything else applies nothing.
     static void ApplyMediationReply(const Shared::ServerReply& reply);
-    // Shows the privacy-consent dialog again (the main menu's privacy button). Without a consent
-    // component that has loaded its dialog it does nothing and logs nothing; until the consent
-    // flow lands that is always the case.
+
+    // The start-up's steps, in InitializeMediation's order.
+    void SetMediationKey();
+    void SetGDPRConsent();
+    void SetupBannerDelegates();
+    void SetupInterstitialDelegates();
+    void SetupRewardedVideoDelegates();
+    void StartCrosspromo();
+    void StartAnalytics();
+
+    // Shows the privacy-consent dialog again (the main menu's privacy button); nothing until the
+    // consent flow lands.
     void ShowConsentDialogue();
-    // Shows the loaded network interstitial (true) or requests one (false); not wired yet: always false.
-    bool ShowInterstitial();
-    // Shows the house interstitial once the catalogue is complete (true); no catalogue yet: always false.
-    bool ShowCrosspromoInterstitial();
-    // Displays the loaded banner or requests one; does nothing until the mediation start-up lands.
+
+    // Load requests: clear the flag, log, ask the SDK.
+    void RequestBanner();
+    void RequestInterstitial();
+    // True when loaded; otherwise a load request and false.
+    bool IsBannerAvailable();
+    bool IsInterstitialAvailable();
+    // Displays the loaded banner, or requests one (after IsBannerAvailable's: two requests).
     void ShowBanner();
-    // Destroys the banner and requests a hidden one; does nothing until the mediation start-up lands.
+    // Destroys the banner and requests a new hidden one.
     void HideBanner();
-    // The SDK's answer whether a rewarded video can be shown; no SDK yet: always false.
+    // Shows the loaded interstitial (true) or answers false (one has been requested).
+    bool ShowInterstitial();
+    // The SDK's answer whether a rewarded video can be shown.
     bool IsRewardedVideoAvailable();
-    // Shows a rewarded video when one is available; does nothing until the mediation start-up lands.
+    // Shows a rewarded video when one is available; success arrives as OnRewardedVideoCompleted.
     void ShowRewardedVideo();
-    // Shows the cross-promotion icon (deferred until the catalogue is ready); does nothing yet.
+
+    // Cross-promotion: the catalogue client is not part of this build, so the house interstitial
+    // is never ready (false) and the other requests do nothing.
+    bool ShowCrosspromoInterstitial();
+    bool IsCrossPromoInitialized();
     void ShowCrosspromoIcon();
-    // Shows the cross-promotion video (deferred until the catalogue is ready); does nothing yet.
     void ShowCrosspromoVideo();
-    // Shows the cross-promotion native ad (deferred until the catalogue is ready); does nothing yet.
     void ShowCrosspromoNativeAd();
-    // Removes the cross-promotion ad of type `adtype`; does nothing until cross-promotion lands.
     void DestroyCrossPromo(Shared::AdTypes adtype);
-    // Reports a scene load to analytics; does nothing until the analytics bridge lands.
+
+    // Analytics forwarding to _GameAnalytics (level indices as decimal text).
     void SceneLoadEvent(const std::string& LevelName);
-    // Reports a scene load with its level to analytics; does nothing until the analytics bridge lands.
     void SceneLoadEvent(const std::string& LevelName, int LevelIndex);
-    // Reports a level start to analytics; does nothing until the analytics bridge lands.
     void LevelStartEvent(int LevelIndex);
-    // Reports a level win to analytics; does nothing until the analytics bridge lands.
     void LevelWinEvent(int LevelIndex);
-    // Reports a level failure to analytics; does nothing until the analytics bridge lands.
     void LevelFailedEvent(int LevelIndex);
+    void CrossPromoAdDisplayed(Shared::AdTypes adType, const std::string& ApplicationName);
+    void CrossPromoAdClicked(Shared::AdTypes adType, const std::string& ApplicationName);
+
+    // The SDK callbacks.
+    void BannerAdLoadedEvent();
+    void BannerAdLoadFailedEvent(std::string error);
+    void InterstitialAdReadyEvent();
+    void InterstitialAdClosedEvent();
+    void RewardedVideoAvailabilityChangedEvent(bool available);
+    void RewardedVideoAdRewardedEvent(std::string placement);
+
+private:
+    void ConnectAttribution();
+    void TraceState(const char* state);
+
+    bool fetching = false;       // a key fetch is under way
+    bool delegatesSet = false;   // the six callbacks are registered
 };
 
 }  // namespace HalvaneInteractive::Tollgate

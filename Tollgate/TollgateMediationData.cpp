@@ -26,6 +26,10 @@ bool HasMediationError(std::string_view text) {
 
 void Tollgate::StartMediation() {
     SharedUtils::ShowMessage_TG("Initializing Mediation!");
+    // Every gated ad request of an uninitialised layer starts the start-up again; one fetch at a
+    // time is enough, its end initialises the layer for all of them.
+    if (fetching) return;
+    fetching = true;
     StartRoutine(FetchMediationData());
 }
 
@@ -38,6 +42,7 @@ Engine::Routine Tollgate::FetchMediationData() {
     co_await request;
     ApplyMediationReply(ServerReply::Judge(*request, &HasMediationError));
     request.reset();
+    fetching = false;
     InitializeMediation();
 }
 
@@ -75,10 +80,6 @@ void Tollgate::ApplyMediationReply(const ServerReply& reply) {
     }
     TGSettings::SetMediationDataFromServer(banners, ids);
     SharedUtils::ShowMessage_TG("Mediation data fetched from server !");
-}
-
-void Tollgate::InitializeMediation() {
-    SharedUtils::ShowMessage_TG("Mediation start-up reached; the ad network is not part of this build yet");
 }
 
 }  // namespace HalvaneInteractive::Tollgate

@@ -5,6 +5,9 @@
 
 namespace HalvaneInteractive::Tollgate {
 
-void RegisterTollgateTypes() { Engine::TypeRegistry::RegisterComponent<Tollgate>("Tollgate"); }
+void RegisterTollgateTypes() {
+    Engine::TypeRegistry::RegisterComponent<Tollgate>("Tollgate");
+    Engine::TypeRegistry::RegisterComponent<TG_GameAnalytics>("TG_GameAnalytics");
+}
 
 }  // namespace HalvaneInteractive::Tollgate

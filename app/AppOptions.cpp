@@ -51,6 +51,8 @@ std::string AppUsage() {
            "  --frames N              run N frames, then quit\n"
            "  --fixed-dt DT           virtual clock: every frame lasts DT seconds (headless default 1/60)\n"
            "  --seed N                seed of the shared random generator\n"
+           "  --ad-fill RATE          ad-network stand-in: chance 0..1 that an ad load fills (default: its asset's)\n"
+           "  --ad-latency SECONDS    ad-network stand-in: time an ad load takes (default: its asset's)\n"
            "  --orientation O         landscape or portrait\n"
            "  --screenshot FILE       write a PNG of the last frame when the run ends\n"
            "  --trace FILE            write one JSON object per line for each event\n"
@@ -108,6 +110,17 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             if (!value(v)) return false;
             if (!ParseNumber(v, dt) || !(dt > 0 && dt <= 1)) return error = "--fixed-dt needs a step in (0, 1]", false;
             o.fixedDt = dt;
+        } else if (a == "--ad-fill") {
+            if (!value(v)) return false;
+            float rate = -1;
+            if (!ParseNumber(v, rate) || !(rate >= 0 && rate <= 1)) return error = "--ad-fill needs a rate in [0, 1]", false;
+            o.adFill = rate;
+        } else if (a == "--ad-latency") {
+            if (!value(v)) return false;
+            float seconds = -1;
+            if (!ParseNumber(v, seconds) || !(seconds >= 0 && seconds <= 60))
+                return error = "--ad-latency needs seconds in [0, 60]", false;
+            o.adLatency = seconds;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.seed)) return error = "--seed needs an unsigned integer", false;

@@ -10,6 +10,8 @@ struct AppOptions {
     std::optional<long> frames;        // run this many frames, then quit
     float fixedDt = 0;                 // > 0: virtual clock; headless defaults to 1/60
     unsigned seed = 0;
+    std::optional<float> adFill;       // the ad-network stand-in's fill rate; none: its asset's
+    std::optional<float> adLatency;    // its load latency in seconds; none: its asset's
     std::string orientation;           // "landscape" | "portrait" | "" (the build setting)
     std::string screenshot;            // PNG written when the run ends
     std::string trace;                 // JSON-lines event trace

@@ -50,6 +50,9 @@ constexpr const Engine::Subsystem* Subsystems[] = {
     &NativeServices::NativeServicesSubsystem,
     &TouchInput::TouchControlsSubsystem,
     &Waypoints::WaypointFollowersSubsystem,
+    &AdNetworkSDK::AdNetworkSubsystem,
+    &GameAnalyticsSDK::GameAnalyticsSubsystem,
+    &AttributionSDK::AttributionSubsystem,
     // The Foundation, the fades and the ads layer: their singletons, dropped at stop.
     &Shared::SharedUtilsSubsystem,
     &Shared::ProductServerSubsystem,

@@ -15,6 +15,7 @@
 #include "engine/Platform/Application.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Time/Time.h"
+#include "plugins/AdNetwork/AdNetwork.h"
 #include "shared/ProductServer.h"
 
 namespace {
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     // Checked while parsing; an empty address keeps the variable's or the settings asset's.
     HalvaneInteractive::Shared::ProductServer::SetBaseAddress(options.server);
     HalvaneInteractive::Shared::ProductServer::SetRegionAddress(options.regionServer);
+    if (options.adFill) AdNetworkSDK::AdNetwork::Settings().FillRate = *options.adFill;
+    if (options.adLatency) AdNetworkSDK::AdNetwork::Settings().LoadLatencySeconds = *options.adLatency;
     if (!options.orientation.empty())
         Engine::Application::SetOrientation(options.orientation == "portrait" ? Engine::ScreenOrientation::Portrait
                                                                                  : Engine::ScreenOrientation::Landscape);

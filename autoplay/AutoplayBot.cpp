@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Core/EngineLoop.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Platform/Application.h"
 #include "engine/Scene/World.h"
@@ -10,6 +11,7 @@
 #include "engine/UI/EventSystem.h"
 #include "game/FirstPersonController.h"
 #include "game/LevelSpawner.h"
+#include "plugins/AdNetwork/AdNetwork.h"
 #include "plugins/NativeServices/NativeDialogs.h"
 #include "plugins/TouchInput/TouchControls.h"
 
@@ -141,6 +143,16 @@ void AutoplayBot::Update() {
         return;
     }
     if (now < nextAction || Engine::UI::EventSystem::PendingInjections() > 0) return;
+    // A network ad covers the screen: in the window the bot presses its close control as a player
+    // does (a rewarded video once its reward is earned); headless the ad ends by itself.
+    if (AdNetworkSDK::AdNetwork::ShownAd() != AdNetworkSDK::AdNetwork::Shown::None) {
+        Engine::UI::Button* close = AdNetworkSDK::AdNetwork::CloseButton();
+        const bool rewarded = AdNetworkSDK::AdNetwork::ShownAd() == AdNetworkSDK::AdNetwork::Shown::Rewarded;
+        if (!Engine::EngineLoop::Headless() && close && (!rewarded || AdNetworkSDK::AdNetwork::IsRewardEarned()) &&
+            Engine::UI::EventSystem::Click(*close))
+            nextAction = now + TapPause;
+        return;
+    }
     switch (phase) {
         case Phase::Playing:
             Steer();

@@ -47,6 +47,32 @@ void AIHandle::Start() {
     if (!AIPathRef) Engine::Log::Warning("AIHandle on '", name, "': no WaypointFollower; the guard stands still");
     if (!AIDeath) Engine::Log::Warning("AIHandle on '", name, "': no AIDeathHandle; the guard cannot die");
     MoodHandle(MoodIndex);
+    GameManager::Instance().OnRunContinued.Add(this, &AIHandle::ResumePatrol);
+}
+
+void AIHandle::OnDestroy() {
+    if (GameManager::Exists()) GameManager::Instance().OnRunContinued.Remove(this, &AIHandle::ResumePatrol);
+}
+
+void AIHandle::ResumePatrol() {
+    if (dead) return;
+    if (auto* range = GetComponent<Engine::SphereCollider>()) range->SetEnabled(true);
+    if (!busting) return;
+    busting = false;
+    BustPlayer = true;
+    CallBustingRoutine = true;
+    AlertMode = true;
+    SetAnimatorBool(BustParameter, false);
+    SetAnimatorBool(AlertParameter, false);
+    SetAlertLayer(0);
+    if (Engine::GameObject* gun = Gun(1)) gun->SetActive(false);
+    if (Engine::GameObject* gun = Gun(0)) gun->SetActive(true);
+    MoodIndex = CalmMood;
+    MoodHandle(CalmMood);
+    if (Waypoints::WaypointFollower* path = AIPathRef.Get()) path->Resume();
+    StartedMoving = true;
+    if (!moodRoutine.IsRunning()) moodRoutine = StartRoutine(MoodRefresh());
+    TraceState("patrolling");
 }
 
 void AIHandle::Update() {

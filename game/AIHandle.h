@@ -110,6 +110,10 @@ public:
 
     // First frame: takes the path follower, animator and death component; shows MoodIndex.
     void Start() override;
+    void OnDestroy() override;
+    // The lost run continues after a revive: the range works again and a guard that busted the
+    // player goes back to its patrol (traced as state "patrolling").
+    void ResumePatrol();
     // Per frame: sighting or its loss, death, the end of the run, the mood refresh (in order).
     void Update() override;
     // The player's collider (tag "Player") entering the close range engages it, once until it

@@ -2,6 +2,7 @@
 
 #include "engine/Content/TypeRegistry.h"
 #include "plugins/CrossPlatformInput/TouchButton.h"
+#include "plugins/GameAnalytics/GameAnalytics.h"
 #include "plugins/TouchInput/TouchJoystick.h"
 #include "plugins/Waypoints/WaypointFollower.h"
 
@@ -12,6 +13,7 @@ void RegisterPluginTypes() {
     TypeRegistry::RegisterComponent<CrossPlatformInput::TouchButton>("TouchButton");
     TypeRegistry::RegisterComponent<TouchInput::TouchJoystick>("TouchJoystick");
     TypeRegistry::RegisterComponent<Waypoints::WaypointFollower>("WaypointFollower");
+    TypeRegistry::RegisterComponent<GameAnalyticsSDK::GameAnalyticsSettings>("GameAnalyticsSettings");
 }
 
 }  // namespace Plugins

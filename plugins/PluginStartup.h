@@ -5,7 +5,7 @@ struct Subsystem;
 }
 
 namespace Plugins {
-// The touch stick, the touch button and the waypoint follower.
+// The touch stick, the touch button, the waypoint follower and the analytics settings object.
 void RegisterPluginTypes();
 extern const Engine::Subsystem PluginShapeSpritesSubsystem;
 }  // namespace Plugins
@@ -25,4 +25,13 @@ extern const Engine::Subsystem TouchControlsSubsystem;
 }
 namespace Waypoints {
 extern const Engine::Subsystem WaypointFollowersSubsystem;
+}
+namespace AdNetworkSDK {
+extern const Engine::Subsystem AdNetworkSubsystem;
+}
+namespace GameAnalyticsSDK {
+extern const Engine::Subsystem GameAnalyticsSubsystem;
+}
+namespace AttributionSDK {
+extern const Engine::Subsystem AttributionSubsystem;
 }

@@ -2,6 +2,7 @@
 // A headless engine set up for ad requests: kit logs on, ads and cross-promotion switched on,
 // fresh progress in SaveData::Instance, and the event trace recording into the test's data
 // folder. The mediation layer is absent until AddTollgate() creates it.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -75,28 +76,38 @@ public:
         tollgate->IsInitialized = layer == Layer::Ready;
     }
 
-    // The kit's log lines, without their "Portico: " prefix, in order.
-    std::vector<std::string> KitLines() const {
-        static const std::string prefix = "Portico: ";
+    // The log lines that start with `prefix`, without it, in order.
+    std::vector<std::string> LinesWith(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const auto& line : engine.Logs())
             if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
         return out;
     }
-    int CountKitLine(const std::string& text) const {
-        int n = 0;
-        for (const std::string& line : KitLines()) n += line == text ? 1 : 0;
-        return n;
+    int CountLine(const std::string& prefix, const std::string& text) const {
+        const auto lines = LinesWith(prefix);
+        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
     }
+    // The kit's log lines, without their "Portico: " prefix, in order.
+    std::vector<std::string> KitLines() const { return LinesWith("Portico: "); }
+    int CountKitLine(const std::string& text) const { return CountLine("Portico: ", text); }
 
     // Every traced "ad" event so far, in order.
     std::vector<Engine::Json> AdEvents() const {
         return trace.Events("ad");
     }
     // The "call" of every traced ad event so far.
-    std::vector<std::string> AdCalls() const {
+    // The ads manager's calls, in order (without the network stand-in's "Network." calls).
+    std::vector<std::string> AdCalls() const { return Calls(false); }
+    // The network stand-in's calls and callbacks, in order, without their "Network." prefix.
+    std::vector<std::string> NetworkCalls() const { return Calls(true); }
+
+    std::vector<std::string> Calls(bool network) const {
+        static const std::string prefix = "Network.";
         std::vector<std::string> out;
-        for (const Engine::Json& j : AdEvents()) out.push_back(j.value("call", ""));
+        for (const Engine::Json& j : AdEvents()) {
+            std::string call = j.value("call", "");
+            if (call.starts_with(prefix) == network) out.push_back(network ? call.substr(prefix.size()) : call);
+        }
         return out;
     }
 

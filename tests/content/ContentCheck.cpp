@@ -21,6 +21,7 @@
 #include "game/AIHandle.h"
 #include "game/FirstPersonController.h"
 #include "game/PathPoinstHandle.h"
+#include "plugins/AdNetwork/AdNetworkSettings.h"
 #include "plugins/NativeServices/GameService.h"
 #include "game/WinAnimationHandle.h"
 
@@ -40,6 +41,8 @@ const std::map<std::string, std::function<bool(const std::string&)>>& SettingsLo
          [](const std::string& p) { return HalvaneInteractive::Tollgate::TGSettings::LoadAsset(p) != nullptr; }},
         {HalvaneInteractive::Shared::ServerSettings::ResourcePath,
          [](const std::string& p) { return HalvaneInteractive::Shared::ServerSettings::LoadAsset(p) != nullptr; }},
+        {AdNetworkSDK::AdNetworkSettings::ResourcePath,
+         [](const std::string& p) { return AdNetworkSDK::AdNetworkSettings::LoadAsset(p) != nullptr; }},
         {NativeServices::GameService::SettingsResourcePath,
          [](const std::string& p) { return NativeServices::GameServicesSettings::LoadAsset(p) != nullptr; }},
     };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/AdNetwork/AdNetwork.h"
 #include "Portico/GameManager.h"
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_ButtonAction.h"
@@ -57,8 +58,10 @@ struct ShippedPanelTest : ::testing::Test {
             if (&t->GetGameObject() == &ancestor) return true;
         return false;
     }
-    // Taps the button as a player would; false when it is covered or not shown.
+    // Taps the button as a player would (closing a network ad that covers the screen first);
+    // false when it is covered or not shown.
     bool Tap(Engine::UI::Button* button) {
+        AdNetworkSDK::AdNetwork::PressClose();
         if (!button || !EventSystem::Click(*button)) return false;
         engine.StepFrames(3);
         return true;
@@ -207,7 +210,7 @@ TEST_F(ShippedPanelTest, ALossOpensTheLossDialogWhoseMenuButtonReturnsToTheMainM
     StartFromTheMenu();
     GameManager::Instance().GameLoose(HalvaneInteractive::Portico::LossCause::Blades);
     ASSERT_TRUE(engine.StepUntil([&] { return gc->GameLooseDialogue->ActiveInHierarchy(); }, gc->GameLooseDelay + 1.0));
-    EXPECT_FALSE(gc->ReviveButton->GetGameObject().ActiveSelf()) << "no rewarded video is available";
+    EXPECT_TRUE(gc->ReviveButton->GetGameObject().ActiveSelf()) << "the network has a rewarded video loaded";
     ASSERT_TRUE(Tap(ButtonNamed(*gc->GameLooseDialogue, "MenuButton")));
     GameObject* menu = PTK_InterfaceController::Instance()->MainMenu.Get();
     ASSERT_TRUE(engine.StepUntil([&] { return menu->ActiveSelf() && !panel->ActiveSelf(); }, 5.0));
@@ -222,6 +225,49 @@ TEST_F(ShippedPanelTest, TheRetryButtonOfTheLossDialogReplaysTheSameStage) {
     ASSERT_TRUE(engine.StepUntil([&] { return !oldSpawner && Playing(); }, 5.0));
     EXPECT_EQ(gc->currentSublevel, 0);
     EXPECT_FALSE(gc->GameLooseDialogue->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShippedPanelTest, TheReviveButtonPlaysARewardedVideoAndTheRunContinuesWhereItWasLost) {
+    StartFromTheMenu();
+    engine.StepSeconds(1.0);
+    GameObject* player = GameObject::FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    GameObject* level = gc->SpawnerInst.Get();
+    const int levelNumber = gc->currentLevel;
+    GameManager::Instance().GameLoose(HalvaneInteractive::Portico::LossCause::Blades);
+    const Engine::Vector3 lostAt = player->GetTransform().Position();
+    ASSERT_TRUE(engine.StepUntil([&] { return gc->GameLooseDialogue->ActiveInHierarchy(); }, gc->GameLooseDelay + 1.0));
+    ASSERT_TRUE(gc->ReviveButton->GetGameObject().ActiveSelf()) << "a rewarded video is available";
+
+    ASSERT_TRUE(Tap(gc->ReviveButton.Get()));
+    ASSERT_EQ(AdNetworkSDK::AdNetwork::ShownAd(), AdNetworkSDK::AdNetwork::Shown::Rewarded);
+    EXPECT_TRUE(gc->GameEnded) << "nothing continues before the reward";
+    // Headless the video plays its countdown and closes itself with the reward.
+    ASSERT_TRUE(engine.StepUntil([&] { return !gc->GameEnded; }, AdNetworkSDK::AdNetwork::Settings().RewardedSeconds + 2));
+
+    EXPECT_FALSE(gc->GameLooseDialogue->ActiveInHierarchy());
+    EXPECT_FALSE(gc->ReviveButton->GetGameObject().ActiveSelf());
+    EXPECT_EQ(gc->SpawnerInst.Get(), level) << "the same level instance plays on, not a restart";
+    EXPECT_EQ(gc->currentLevel, levelNumber);
+    EXPECT_LT((player->GetTransform().Position() - lostAt).Magnitude(), 0.01f) << "the player is where it was lost";
+    auto* rig = player->GetComponent<FirstPersonController>();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_TRUE(rig->Enabled()) << "the player has control again";
+}
+
+TEST_F(ShippedPanelTest, AReviveWhoseVideoIsClosedBeforeItsRewardLeavesTheRunLost) {
+    StartFromTheMenu();
+    GameManager::Instance().GameLoose(HalvaneInteractive::Portico::LossCause::Blades);
+    ASSERT_TRUE(engine.StepUntil([&] { return gc->GameLooseDialogue->ActiveInHierarchy(); }, gc->GameLooseDelay + 1.0));
+    ASSERT_TRUE(Tap(gc->ReviveButton.Get()));
+    ASSERT_TRUE(AdNetworkSDK::AdNetwork::PressClose());
+    engine.StepSeconds(1.0);
+    EXPECT_TRUE(gc->GameEnded);
+    EXPECT_TRUE(gc->GameLooseDialogue->ActiveInHierarchy());
 }
 
 }  // namespace

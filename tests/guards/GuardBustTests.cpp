@@ -67,6 +67,27 @@ TEST_F(GuardBustTest, APlayerKeptInViewForTheBustDelayIsBustedOnceAndTheRunLost)
     EXPECT_FALSE(guard->Guns[0]->ActiveSelf()) << "the patrol gun stays away once the bust gun is out";
 }
 
+TEST_F(GuardBustTest, AfterARevivedRunTheGuardThatBustedPatrolsAgainAndCanBustOnceMore) {
+    const double start = FirstSighting();
+    StepUntilTime(start + 2.0 + 2 * Step);
+    ASSERT_EQ(gc->Losses(), 1);
+    MoveTarget(OutOfView);
+    engine.StepSeconds(0.5);
+
+    GameManager::Instance().OnRunContinued.Raise();
+    EXPECT_EQ(events.Count("patrolling"), 1);
+    EXPECT_FALSE(guard->IsBusting());
+    EXPECT_FALSE(AnimatorBool(*guard, "Bust"));
+    EXPECT_TRUE(guard->Guns[0]->ActiveSelf());
+    EXPECT_FALSE(guard->Guns[1]->ActiveSelf());
+    EXPECT_TRUE(Shown(0));
+
+    MoveTarget(InView);
+    ASSERT_TRUE(engine.StepUntil([&] { return events.Count("alerted") > 1; }, 1.0));
+    StepUntilTime(Engine::Time::TimeSinceStart() + 2.0 + 2 * Step);
+    EXPECT_EQ(gc->Losses(), 2) << "seen again for the bust delay, the player is busted again";
+}
+
 struct CountdownCase {
     const char* name;
     double leaveAt;   // seconds after the first countdown started

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/AdNetwork/AdNetwork.h"
 #include "Portico/GameManager.h"
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_ButtonAction.h"
@@ -61,6 +62,7 @@ struct ShippedMenuTest : ::testing::Test {
         using Engine::UI::EventSystem;
         Engine::UI::Button* button = ButtonNamed(root, name);
         auto reachable = [&] {
+            AdNetworkSDK::AdNetwork::PressClose();  // a player closes a network ad covering the screen
             if (!button->IsInteractableNow() || EventSystem::PendingInjections() > 0) return false;
             const Engine::Rect r = button->GetWorldRect();
             const Engine::UI::Graphic* hit = EventSystem::Raycast({r.x + r.width / 2, r.y + r.height / 2});

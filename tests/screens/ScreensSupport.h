@@ -13,12 +13,15 @@
 #include "engine/UI/Graphic.h"
 #include "engine/UI/Selectable.h"
 #include "engine/UI/Text.h"
+#include "plugins/AdNetwork/AdNetwork.h"
 
 namespace ScreenTest {
 
 // The play scene as the splash leaves it, then `screen` opened and settled; null (a test
 // failure) when it did not get there within a minute of game time.
 template <class AnyEngine> ScreenOpener* OpenShippedScreen(AnyEngine& engine, const std::string& screen) {
+    // The screens as the game draws them, without a network ad over them.
+    AdNetworkSDK::AdNetwork::Settings().FillRate = 0;
     GameManager::Instance();
     Engine::SceneManager::LoadScene("GamePlay");
     ScreenOpener* opener = ScreenOpener::Spawn(screen);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/AdNetwork/AdNetwork.h"
 #include "Portico/PTK_GamePlay.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_StoreButton.h"
@@ -151,6 +152,8 @@ TEST(ShippedStoreInPlay, TheMenusStoreButtonOpensTheStoreAndThePauseDialogsHands
     Engine::GameObject* pause = gc->PauseDialogue.Get();
     ASSERT_TRUE(pause && pause->ActiveInHierarchy());
 
+    // The pause placement's interstitial covers the dialog until the player closes it.
+    AdNetworkSDK::AdNetwork::PressClose();
     Engine::UI::Button* button = ButtonNamed("StoreButton");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->GetTransform().IsChildOf(pause->GetTransform())) << "the pause dialog's own button";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
             if (!j.is_discarded() && j.value("event", "") == event) out.push_back(j);
         }
         return out;
+    }
+
+    // Everything written so far, as text.
+    std::string Text() const {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
 private:
