@@ -1,6 +1,5 @@
 #include "FadeSystem/FadeCover.h"
 
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/UI/Image.h"
 

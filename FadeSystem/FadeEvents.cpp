@@ -1,7 +1,6 @@
 #include "FadeSystem/FadeEvents.h"
 
 #include "FadeSystem/FadeSystem.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 
 void FadeEvents::DescribeFields(Engine::FieldList<FadeEvents>& f) {

@@ -2,7 +2,6 @@
 
 #include "FadeSystem/FadeStartup.h"
 #include "engine/Content/Template.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Resources/Resources.h"

@@ -1,7 +1,6 @@
 #include "Portico/PTK_ButtonAction.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/UI/Button.h"

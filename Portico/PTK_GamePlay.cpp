@@ -13,7 +13,6 @@
 #include "Portico/SaveData.h"
 #include "Tollgate/AdsManager.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Time/Time.h"

@@ -5,7 +5,6 @@
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/GameObject.h"
 

@@ -6,7 +6,6 @@
 #include "Portico/PTKSettings.h"
 #include "engine/Content/JsonCodec.h"
 #include "Portico/PorticoStartup.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"

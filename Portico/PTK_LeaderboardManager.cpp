@@ -2,7 +2,6 @@
 
 #include "engine/Content/JsonCodec.h"
 #include "Portico/PorticoStartup.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Scene/GameObject.h"
 #include "plugins/NativeServices/NativeBinding.h"

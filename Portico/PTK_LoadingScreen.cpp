@@ -9,7 +9,6 @@
 #include "Portico/PTK_SFXController.h"
 #include "Tollgate/AdsManager.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Time/Time.h"

@@ -14,7 +14,6 @@
 #include "Tollgate/Tollgate.h"
 #include "engine/Content/EnumTraits.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Platform/Application.h"
 #include "engine/Storage/Storage.h"

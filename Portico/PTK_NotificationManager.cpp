@@ -2,7 +2,6 @@
 
 #include "engine/Content/JsonCodec.h"
 #include "Portico/PorticoStartup.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Platform/Application.h"

@@ -11,7 +11,6 @@
 #include "Portico/SaveData.h"
 #include "Tollgate/AdsManager.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Diagnostics/Trace.h"
 #include "plugins/NativeServices/NativeBinding.h"
 #include "shared/SharedUtils.h"

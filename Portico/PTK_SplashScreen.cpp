@@ -6,7 +6,6 @@
 #include "Portico/PTK_SFXController.h"
 #include "Portico/Scenes.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/SceneManager.h"
 

@@ -2,7 +2,6 @@
 
 #include "Portico/PTK_StoreManager.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/UI/Button.h"

@@ -9,7 +9,6 @@
 #include "Portico/PorticoStartup.h"
 #include "Portico/SaveData.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"

@@ -2,7 +2,6 @@
 
 #include "Tollgate/TGSettings.h"
 #include "Tollgate/TollgateStartup.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Storage/PlayerPrefs.h"

@@ -56,8 +56,12 @@ std::string AppUsage() {
            "  --orientation O         landscape or portrait\n"
            "  --screenshot FILE       write a PNG of the last frame when the run ends\n"
            "  --trace FILE            write one JSON object per line for each event\n"
+           "  --frame-stats FILE      write one JSON line per frame (time, allocations, events) and print\n"
+           "                          the frame-time summary at exit\n"
            "  --autoplay[=reckless]   a bot plays: patient by default, reckless walks straight on\n"
            "  --levels N              with --autoplay: quit after N finished runs\n"
+           "  --revive                with --autoplay: after a loss, tap the revive button (once per level)\n"
+           "                          and play on after its rewarded video\n"
            "  --choose N              with --autoplay: pick character N first\n"
            "  --run-limit S           with --autoplay: give up (exit 1) when a run lasts S seconds of game\n"
            "                          time (default 600)\n"
@@ -134,10 +138,15 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--trace") {
             if (!value(v)) return false;
             o.trace = v;
+        } else if (a == "--frame-stats") {
+            if (!value(v)) return false;
+            o.frameStats = v;
         } else if (a == "--autoplay" || a == "--autoplay=patient") {
             o.autoplay = "patient";
         } else if (a == "--autoplay=reckless") {
             o.autoplay = "reckless";
+        } else if (a == "--revive") {
+            o.revive = true;
         } else if (a == "--levels") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.levels) || o.levels < 1) return error = "--levels needs a positive integer", false;
@@ -177,7 +186,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     if (!CheckAddress(o.regionServer, "--region-server", ServerSettings::RegionServerVariable, error)) return false;
     // Options that only the bot reads would be silently ignored without it.
     if (o.autoplay.empty()) {
-        for (auto [given, name] : {std::pair{levelsGiven, "--levels"}, {chooseGiven, "--choose"}, {runLimitGiven, "--run-limit"}})
+        for (auto [given, name] : {std::pair{levelsGiven, "--levels"}, {o.revive, "--revive"}, {chooseGiven, "--choose"},
+                                   {runLimitGiven, "--run-limit"}})
             if (given) return error = std::string(name) + " needs --autoplay", false;
     }
     if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs a window (headless runs draw nothing)", false;

@@ -15,9 +15,11 @@ struct AppOptions {
     std::string orientation;           // "landscape" | "portrait" | "" (the build setting)
     std::string screenshot;            // PNG written when the run ends
     std::string trace;                 // JSON-lines event trace
+    std::string frameStats;            // JSON-lines per-frame profile
     std::string autoplay;              // "" off, "patient" or "reckless"
     int levels = 0;                    // with autoplay: quit after this many finished runs
     int choose = -1;                   // with autoplay: character to pick first
+    bool revive = false;               // with autoplay: take a lost run's revive offer
     double runLimit = 600;             // with autoplay: game seconds a run may last before the bot gives up
     std::string scene = "SplashScreen";
     std::string server;                // product server base address; "" the settings asset's

@@ -1,11 +1,14 @@
 // shadow-heist: the game's executable.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
 
 #include "AppOptions.h"
+#include "app/FrameStats.h"
 #include "app/GameStartup.h"
+#include "app/MainThreadAllocations.h"
 #include "autoplay/AutoplayBot.h"
 #include "autoplay/ScreenOpener.h"
 #include "engine/Core/Log.h"
@@ -54,6 +57,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.trace.empty() && !Engine::Trace::Open(options.trace)) return 1;
+    App::FrameStats stats;
+    if (!options.frameStats.empty()) {
+        if (!stats.Open(options.frameStats, error)) {
+            Fail(error);
+            return 1;
+        }
+        Engine::Trace::AddObserver([&stats](const std::string& event, const Engine::Json&) { stats.Event(event); });
+    }
 
     Engine::WindowSettings window = Engine::Graphics::GetWindowSettings();
     window.title = Engine::Application::ProductName();
@@ -84,6 +95,7 @@ int main(int argc, char** argv) {
         bot.levels = options.levels;
         bot.choose = options.choose;
         bot.runLimit = options.runLimit;
+        bot.revive = options.revive;
         AutoplayBot::Spawn(bot);
     }
     std::string fatal;
@@ -99,6 +111,14 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     int exitCode = 0;
     long frame = 0;
+    auto runFrame = [&] {
+        if (!stats.IsOpen()) return Engine::EngineLoop::Frame();
+        size_t allocs = App::AllocationsOnThisThread();
+        auto start = std::chrono::steady_clock::now();
+        Engine::EngineLoop::Frame();
+        auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        stats.Record(frame, static_cast<uint32_t>(us), App::AllocationsOnThisThread() - allocs);
+    };
     while (!Engine::Application::QuitRequested() && !stopSignal) {
         if (!fatal.empty()) {
             Fail(fatal);
@@ -109,17 +129,25 @@ int main(int argc, char** argv) {
             if (options.screenshot.empty()) break;
             // One more frame that is captured on its way to the screen.
             Engine::Graphics::RequestScreenshot(options.screenshot);
-            Engine::EngineLoop::Frame();
+            runFrame();
             if (Engine::Graphics::LastScreenshot().empty()) {
                 Fail("screenshot not written: " + options.screenshot);
                 exitCode = 1;
             }
             break;
         }
-        Engine::EngineLoop::Frame();
+        runFrame();
         ++frame;
     }
     Engine::Runtime::Stop();
+    if (stats.IsOpen()) {
+        App::FrameTimeSummary summary;
+        if (!stats.Finish(summary)) {
+            Fail("frame stats not written completely: " + options.frameStats);
+            exitCode = 1;
+        }
+        std::printf("%s\n", App::FormatSummary(summary).c_str());
+    }
     if (!Engine::Trace::Close()) {
         Fail("trace not written completely: " + options.trace);
         exitCode = 1;

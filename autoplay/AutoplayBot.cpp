@@ -1,5 +1,6 @@
 #include "autoplay/AutoplayBot.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Core/EngineLoop.h"
@@ -48,8 +49,16 @@ void AutoplayBot::OnEvent(const std::string& event, const Engine::Json& fields) 
         level = number("level");
         coinsEarned = 0;
         runStart = Engine::Time::TimeSinceStart();
+        reviveTried = false;
         patient.reset();
         reckless.reset();
+    } else if (event == "revive") {
+        // The lost run goes on from where it was lost: it is not finished after all.
+        --finished;
+        phase = Phase::Playing;
+        waitingSince = Engine::Time::RealtimeSinceStartup();
+        std::printf("run %d: level %d revived\n", finished + 1, level);
+        std::fflush(stdout);
     } else if (event == "coins") {
         coinsEarned += number("amount");
         balance = number("balance");
@@ -124,6 +133,10 @@ bool AutoplayBot::FindPlayers() {
     return false;
 }
 
+bool AutoplayBot::WantsRevive() const {
+    return settings.revive && phase == Phase::AfterLoss && outcomeShown && !reviveTried;
+}
+
 bool AutoplayBot::ClickButton(const char* name) {
     for (Engine::Component* c : Engine::World::AllComponents()) {
         auto* b = dynamic_cast<Engine::UI::Button*>(c);
@@ -138,21 +151,27 @@ void AutoplayBot::Update() {
     double now = Engine::Time::RealtimeSinceStartup();
     if (outcomeShown && !reported && phase != Phase::Playing) Report();
     if (GiveUpIfStuck(now)) return;
-    if (settings.levels > 0 && finished >= settings.levels && phase != Phase::Playing) {
+    // A network ad covers the screen: in the window the bot presses its close control as a player
+    // does (a rewarded video once its reward is earned); headless the ad ends by itself. Its
+    // outcome (a revive, say) arrives on a later frame, so the bot waits a tap pause after it.
+    if (AdNetworkSDK::AdNetwork::ShownAd() != AdNetworkSDK::AdNetwork::Shown::None) {
+        adOnScreen = true;
+        Engine::UI::Button* close = AdNetworkSDK::AdNetwork::CloseButton();
+        const bool rewarded = AdNetworkSDK::AdNetwork::ShownAd() == AdNetworkSDK::AdNetwork::Shown::Rewarded;
+        if (now >= nextAction && Engine::UI::EventSystem::PendingInjections() == 0 && !Engine::EngineLoop::Headless() &&
+            close && (!rewarded || AdNetworkSDK::AdNetwork::IsRewardEarned()) && Engine::UI::EventSystem::Click(*close))
+            nextAction = now + TapPause;
+        return;
+    }
+    if (adOnScreen) {
+        adOnScreen = false;
+        nextAction = std::max(nextAction, now + TapPause);
+    }
+    if (settings.levels > 0 && finished >= settings.levels && phase != Phase::Playing && !WantsRevive()) {
         if (outcomeShown && now >= nextAction) Engine::Application::Quit();
         return;
     }
     if (now < nextAction || Engine::UI::EventSystem::PendingInjections() > 0) return;
-    // A network ad covers the screen: in the window the bot presses its close control as a player
-    // does (a rewarded video once its reward is earned); headless the ad ends by itself.
-    if (AdNetworkSDK::AdNetwork::ShownAd() != AdNetworkSDK::AdNetwork::Shown::None) {
-        Engine::UI::Button* close = AdNetworkSDK::AdNetwork::CloseButton();
-        const bool rewarded = AdNetworkSDK::AdNetwork::ShownAd() == AdNetworkSDK::AdNetwork::Shown::Rewarded;
-        if (!Engine::EngineLoop::Headless() && close && (!rewarded || AdNetworkSDK::AdNetwork::IsRewardEarned()) &&
-            Engine::UI::EventSystem::Click(*close))
-            nextAction = now + TapPause;
-        return;
-    }
     switch (phase) {
         case Phase::Playing:
             Steer();
@@ -168,6 +187,11 @@ void AutoplayBot::Update() {
             if (ClickButton("NextButton")) nextAction = now + TapPause;
             return;
         case Phase::AfterLoss:
+            if (WantsRevive()) {
+                if (ClickButton("ReviveButton")) nextAction = now + TapPause;
+                reviveTried = true;
+                return;
+            }
             if (ClickButton("MenuButton")) {
                 phase = Phase::Menu;
                 nextAction = now + TapPause * 2;

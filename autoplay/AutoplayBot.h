@@ -5,7 +5,9 @@
 // during a run, and after a run presses the dialog's next button (after a win) or menu and then
 // play (after a loss). Patient, it waits while the next stretch of path is watched by a guard;
 // reckless, it walks straight on. It prints one line per finished run and quits after `levels`
-// runs. A run that has not ended after `runLimit` seconds of the game's unscaled clock (the menu
+// runs. With `revive` it takes a lost run's revive offer once per level: it taps the loss
+// dialog's revive button (when it is shown), sits through the rewarded video and plays on, and
+// the lost run no longer counts as finished. A run that has not ended after `runLimit` seconds of the game's unscaled clock (the menu
 // and dialogs before it count too) makes it give up: it prints why and traces "bot_gave_up",
 // which ends the executable's run with an error.
 #include <memory>
@@ -25,6 +27,7 @@ public:
         int levels = 0;         // quit after this many finished runs; 0: never
         int choose = -1;        // character to pick in the player selection before the first run; -1: none
         double runLimit = 600;  // unscaled game seconds from one finished run to the next
+        bool revive = false;    // after a loss, take the revive offer (once per level) when it is shown
     };
     // Creates the bot on a persistent object.
     static AutoplayBot* Spawn(const Settings& settings);
@@ -46,6 +49,8 @@ private:
     void Steer();
     // Creates the run's player once the rig and the level are there; false until then.
     bool FindPlayers();
+    // True on the loss dialog while the revive offer is still to be taken.
+    bool WantsRevive() const;
     // Clicks the first active, interactable button whose object has this name; false if none.
     bool ClickButton(const char* name);
 
@@ -64,6 +69,8 @@ private:
     bool outcomeShown = false;
     bool reported = false;
     bool won = false;
+    bool adOnScreen = false;   // a network ad covered the screen on the last frame
+    bool reviveTried = false;  // the revive button was tapped since this level's run began
     std::string cause;
     double runTime = 0;
     std::unique_ptr<Autoplay::PatientPlayer> patient;

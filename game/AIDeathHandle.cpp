@@ -1,7 +1,6 @@
 #include "game/AIDeathHandle.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 
 void AIDeathHandle::DescribeFields(Engine::FieldList<AIDeathHandle>& f) {
     f.Field("DeathSound", &AIDeathHandle::DeathSound).Field("HitParticles", &AIDeathHandle::HitParticles);

@@ -1,7 +1,6 @@
 #include "game/ArmsHandle.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/Transform.h"

@@ -1,7 +1,6 @@
 #include "game/BladesHandle.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Time/Time.h"
 

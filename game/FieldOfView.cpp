@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/PhysicsScene/Physics.h"
 #include "game/AIHandle.h"

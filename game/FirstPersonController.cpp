@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/Math/Mathf.h"
 #include "engine/PhysicsScene/Physics.h"

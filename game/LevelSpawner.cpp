@@ -4,7 +4,6 @@
 
 #include "Portico/SaveData.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 
 #include "engine/Diagnostics/Trace.h"

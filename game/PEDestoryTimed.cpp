@@ -1,4 +1,3 @@
 #include "game/PEDestoryTimed.h"
 
-#include "engine/Content/TypeRegistry.h"
 

@@ -1,7 +1,6 @@
 #include "game/PathPoinstHandle.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "game/FirstPersonController.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "Portico/GameManager.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 #include "engine/PhysicsScene/CharacterController.h"
 #include "game/FirstPersonController.h"

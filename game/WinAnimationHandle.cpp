@@ -1,7 +1,6 @@
 #include "game/WinAnimationHandle.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 
 void WinAnimationHandle::DescribeFields(Engine::FieldList<WinAnimationHandle>& f) {
     f.Field("WinObjectAnimator", &WinAnimationHandle::WinObjectAnimator)

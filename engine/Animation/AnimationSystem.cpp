@@ -93,7 +93,6 @@ void AnimationSystem::Advance(float scaledDeltaTime, float unscaledDeltaTime) {
 }
 
 int AnimationSystem::AnimatorCount() { return S().animators.Count(); }
-int AnimationSystem::ParticleSystemCount() { return S().particles.Count(); }
 unsigned AnimationSystem::NextParticleSeed() { return S().nextSeed++; }
 
 const Subsystem AnimationSubsystem{"Animation", &AnimationSystem::Install, &AnimationSystem::Uninstall};

@@ -27,7 +27,6 @@ public:
 
     // Registered (enabled and active) components, for tests and diagnostics.
     static int AnimatorCount();
-    static int ParticleSystemCount();
     // A fresh seed for a particle system that was not given one; restarts at each install.
     static unsigned NextParticleSeed();
 };

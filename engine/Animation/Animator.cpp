@@ -6,7 +6,6 @@
 #include "engine/Animation/AnimationSystem.h"
 #include "engine/Animation/Internal/AnimationBinding.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 
 namespace Engine {

@@ -13,8 +13,6 @@ public:
 
     // Authored fields: "axis", "amplitude", "frequency".
     static void DescribeFields(FieldList<Bobber>& f);
-    // Local position it bobs about.
-    Vector3 RestPosition() const { return rest; }
 
     // Takes the rest position.
     void Awake() override;

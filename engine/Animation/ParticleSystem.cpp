@@ -5,7 +5,6 @@
 
 #include "engine/Animation/AnimationSystem.h"
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 
 namespace Engine {
 

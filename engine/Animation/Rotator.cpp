@@ -1,7 +1,6 @@
 #include "engine/Animation/Rotator.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Time/Time.h"
 
 namespace Engine {

@@ -1,7 +1,6 @@
 #include "engine/Audio/AudioSource.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Core/Log.h"
 
 namespace Engine {

@@ -279,11 +279,6 @@ void Window::Swap() {
     if (window && context) SDL_GL_SwapWindow(AsWindow(window));
 }
 
-void Window::SetTitle(std::string_view title) {
-    settings.title = std::string(title);
-    if (window) SDL_SetWindowTitle(AsWindow(window), settings.title.c_str());
-}
-
 void Window::SetCursorLocked(bool locked) {
     cursorLocked = locked;
     if (window) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);

@@ -55,8 +55,6 @@ public:
 
     // Open() succeeded and Close() has not been called since.
     bool IsOpen() const { return open; }
-    // Opened with settings.headless: no window, no context.
-    bool IsHeadless() const { return settings.headless; }
     // True when a GL context is current for drawing (not headless, window open).
     bool HasContext() const;
 
@@ -79,8 +77,6 @@ public:
 
     // Shows the frame drawn since the last swap; no-op headless.
     void Swap();
-    // Changes the caption (kept for headless too, shown once a window exists).
-    void SetTitle(std::string_view title);
     // Locks and hides the cursor (relative mouse motion for mouse look) or frees it.
     void SetCursorLocked(bool locked);
     // As last set by SetCursorLocked.

@@ -28,7 +28,7 @@ void TypeRegistry::Add(TypeInfo info) {
     t.byType[p->type] = p;
 }
 
-bool TypeRegistry::IsRegistered(std::type_index type, const char* name) {
+bool TypeRegistry::IsRegistered(std::type_index type, [[maybe_unused]] const char* name) {
     const TypeInfo* known = FindByType(type);
     assert((!known || known->name == name) && "component type registered under two names");
     return known != nullptr;

@@ -44,8 +44,6 @@ Object* ObjectRegistry::Lookup(uint32_t slot, uint32_t generation) {
     return s.generation == generation ? s.object : nullptr;
 }
 
-size_t ObjectRegistry::LiveCount() { return live; }
-
 void ObjectRegistry::Reset() {
     // Slots and generations are kept: handles from a previous test must stay empty.
     assert(live == 0 && "objects outlived the engine");

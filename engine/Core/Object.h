@@ -37,8 +37,6 @@ class ObjectRegistry {
 public:
     // The live object in the slot, or null when the generation no longer matches.
     static Object* Lookup(uint32_t slot, uint32_t generation);
-    // Number of live objects (leak checks in tests).
-    static size_t LiveCount();
     // Checks that every object is gone (engine reset).
     static void Reset();
 

@@ -22,12 +22,6 @@ struct Rect {
     constexpr Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     // Inclusive of the bottom-left edges, exclusive of the top-right ones.
     constexpr bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x < XMax() && p.y < YMax(); }
-    // The overlap of two rectangles; zero size when they do not overlap.
-    static Rect Intersect(const Rect& a, const Rect& b) {
-        float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-        float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
-        return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-    }
 };
 
 }  // namespace Engine

@@ -83,8 +83,6 @@ public:
     std::span<const UiVertex> Vertices() const { return vertices; }
     std::span<const uint32_t> Indices() const { return indices; }
     std::span<const UiDrawBatch> Batches() const { return batches; }
-    // The layout of the last DrawText call (tests, caret placement).
-    const TextLayout& LastTextLayout() const { return layout; }
 
 private:
     void BeginGeometry(const Texture* texture);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Graphics/Screen.h"
 #include "engine/Scene/GameObject.h"
 

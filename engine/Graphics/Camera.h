@@ -32,14 +32,8 @@ public:
     // The authored fields (see the file comment), readable and settable at run time.
     float FieldOfView() const { return fieldOfView; }
     void SetFieldOfView(float degrees) { fieldOfView = degrees; }
-    float NearClipPlane() const { return nearClipPlane; }
-    void SetNearClipPlane(float d) { nearClipPlane = d; }
-    float FarClipPlane() const { return farClipPlane; }
-    void SetFarClipPlane(float d) { farClipPlane = d; }
     CameraClear ClearFlags() const { return clearFlags; }
     void SetClearFlags(CameraClear c) { clearFlags = c; }
-    Color BackgroundColor() const { return backgroundColor; }
-    void SetBackgroundColor(Color c) { backgroundColor = c; }
     float Depth() const { return depth; }
     void SetDepth(float d) { depth = d; }
     float MinimumAspect() const { return minimumAspect; }
@@ -48,7 +42,6 @@ public:
     // screen narrower than minimumAspect.
     float EffectiveFieldOfView() const;
     uint32_t CullingMask() const { return static_cast<uint32_t>(cullingMask); }
-    void SetCullingMask(uint32_t mask) { cullingMask = static_cast<int32_t>(mask); }
 
     // The renderer's description of this camera at its object's current pose.
     CameraView View() const;

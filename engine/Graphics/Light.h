@@ -24,7 +24,6 @@ public:
     // The authored fields, readable and settable at run time.
     Color GetColor() const { return color; }
     void SetColor(Color c) { color = c; }
-    float Intensity() const { return intensity; }
     void SetIntensity(float i) { intensity = i; }
 
     // The renderer's description: direction from the object's forward, this colour and

@@ -1,7 +1,6 @@
 #include "engine/Graphics/MeshFilter.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Render/Primitives.h"
 #include "engine/Scene/GameObject.h"
 
@@ -41,12 +40,6 @@ void MeshFilter::SetPrimitive(MeshPrimitive p) {
     primitive = p;
     runtime.reset();
     shared = PrimitiveMesh(p);
-}
-
-void MeshFilter::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
-    primitive = MeshPrimitive::None;
-    runtime.reset();
-    shared = std::move(mesh);
 }
 
 Mesh& MeshFilter::RuntimeMesh() {

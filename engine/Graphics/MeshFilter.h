@@ -29,13 +29,9 @@ public:
     MeshPrimitive Primitive() const { return primitive; }
     // Draws the shared unit primitive (drops a run-time mesh).
     void SetPrimitive(MeshPrimitive p);
-    // Draws a mesh shared with other code (drops a run-time mesh); null draws nothing.
-    void SetSharedMesh(std::shared_ptr<const Mesh> mesh);
     // The component's own mesh, created empty on first use and drawn from then on; fill it in
     // place (Clear, EditVertices, SetTriangles, RecalculateNormals) as often as needed.
     Mesh& RuntimeMesh();
-    // True once RuntimeMesh() made the component's own mesh (until another source is set).
-    bool HasRuntimeMesh() const { return runtime != nullptr; }
 
     void Awake() override;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Graphics/MeshFilter.h"
 #include "engine/Scene/GameObject.h"
 
@@ -35,11 +34,6 @@ void MeshRenderer::Awake() {
 void MeshRenderer::OnEnable() { Registry().push_back(this); }
 
 void MeshRenderer::OnDisable() { std::erase(Registry(), this); }
-
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<MaterialAsset> material) {
-    sharedMaterial = std::move(material);
-    own.reset();
-}
 
 Material& MeshRenderer::GetMaterial() {
     if (!own) {

@@ -30,10 +30,6 @@ public:
     // Every enabled renderer on an active object, in the order they were enabled.
     static const std::vector<MeshRenderer*>& AllRenderers();
 
-    // The shared material asset (may be null).
-    const std::shared_ptr<MaterialAsset>& SharedMaterial() const { return sharedMaterial; }
-    // Draws the shared asset from now on, dropping the renderer's own copy.
-    void SetSharedMaterial(std::shared_ptr<MaterialAsset> material);
     // The renderer's own material, created on first use as a copy of the shared one (or a lit
     // material in `color`); changing it affects this renderer only.
     Material& GetMaterial();

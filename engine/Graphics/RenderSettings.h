@@ -28,8 +28,6 @@ public:
 
     // Ambient light from above (a darker share of it from below).
     static Color AmbientLight();
-    // Sets the ambient colour used from the next frame on.
-    static void SetAmbientLight(Color c);
 
     // Distance fog (off unless a scene or code switches it on).
     static const FogSettings& Fog();

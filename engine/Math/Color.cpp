@@ -28,12 +28,6 @@ bool Color::TryParseHtml(const std::string& text, Color& out) {
     return true;
 }
 
-std::string Color::ToHtml() const {
-    char buf[10];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", ToByte(r), ToByte(g), ToByte(b), ToByte(a));
-    return buf;
-}
-
 uint32_t Color::ToRGBA8() const {
     return uint32_t(ToByte(r)) | uint32_t(ToByte(g)) << 8 | uint32_t(ToByte(b)) << 16 | uint32_t(ToByte(a)) << 24;
 }

@@ -27,8 +27,6 @@ struct Color {
     static constexpr Color Blue() { return {0, 0, 1, 1}; }
     // Parses "#rrggbb" or "#rrggbbaa" (the leading '#' optional); false on anything else.
     static bool TryParseHtml(const std::string& text, Color& out);
-    // "#RRGGBBAA".
-    std::string ToHtml() const;
     uint32_t ToRGBA8() const;
 };
 

@@ -17,13 +17,6 @@ inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 // Linear interpolation with t clamped to [0, 1].
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-// Where v lies between a and b, clamped to [0, 1]; 0 when a == b.
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
-// Steps current towards target by at most maxDelta, never overshooting.
-inline float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
 // Wraps an angle difference into (-180, 180].
 inline float DeltaAngle(float current, float target) {
     float d = std::fmod(target - current, 360.0f);
@@ -31,10 +24,6 @@ inline float DeltaAngle(float current, float target) {
     if (d <= -180.0f) d += 360.0f;
     return d;
 }
-inline bool Approximately(float a, float b) {
-    return std::fabs(a - b) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
-}
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 // Ping-pongs t between 0 and length.
 inline float PingPong(float t, float length) {
     if (length <= 0) return 0;

@@ -20,12 +20,6 @@ Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
-Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
-    Vector3 r = MultiplyPoint3x4(p);
-    float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-    return w != 0 ? r / w : r;
-}
-
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
     return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
             m[2] * v.x + m[6] * v.y + m[10] * v.z};
@@ -50,13 +44,6 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
 
 Matrix4x4 Matrix4x4::Translate(Vector3 t) { return TRS(t, Quaternion::Identity(), Vector3::One()); }
 Matrix4x4 Matrix4x4::Scale(Vector3 s) { return TRS(Vector3::Zero(), Quaternion::Identity(), s); }
-
-Matrix4x4 Matrix4x4::Transposed() const {
-    Matrix4x4 r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.At(i, j) = At(j, i);
-    return r;
-}
 
 Matrix4x4 Matrix4x4::Inverse() const {
     const float* a = m;

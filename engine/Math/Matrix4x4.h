@@ -13,7 +13,6 @@ struct Matrix4x4 {
     float At(int row, int col) const { return m[col * 4 + row]; }
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
-    Vector3 MultiplyPoint(Vector3 p) const;       // with perspective divide
     Vector3 MultiplyPoint3x4(Vector3 p) const;    // affine only
     Vector3 MultiplyVector(Vector3 v) const;      // ignores translation
     Vector4 operator*(Vector4 v) const;
@@ -23,7 +22,6 @@ struct Matrix4x4 {
     static Matrix4x4 Scale(Vector3 s);
     // General inverse; the identity for a singular matrix.
     Matrix4x4 Inverse() const;
-    Matrix4x4 Transposed() const;
     // Perspective projection for a left-handed view space (+Z forward) into OpenGL clip space.
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ);
     // Orthographic projection mapping [l,r]x[b,t] to clip space, z in [-1, 1] untouched.

@@ -49,7 +49,6 @@ struct Quaternion {
     // Rotation whose forward (+Z) is `forward` and whose up is as close to `up` as possible.
     // A zero forward gives the identity.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
-    static Quaternion FromToRotation(Vector3 from, Vector3 to);
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
     static Quaternion Lerp(Quaternion a, Quaternion b, float t);
     // Steps towards `to` by at most maxDegrees.

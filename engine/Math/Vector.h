@@ -72,12 +72,6 @@ struct Vector3 {
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
     static Vector3 Lerp(Vector3 a, Vector3 b, float t) { t = Mathf::Clamp01(t); return a + (b - a) * t; }
     static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-    static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
-        Vector3 d = target - current;
-        float m = d.Magnitude();
-        if (m <= maxDelta || m == 0) return target;
-        return current + d / m * maxDelta;
-    }
     static Vector3 ClampMagnitude(Vector3 v, float maxLength) {
         float m = v.Magnitude();
         return m > maxLength && m > 0 ? v * (maxLength / m) : v;

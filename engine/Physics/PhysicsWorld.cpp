@@ -235,11 +235,6 @@ Aabb PhysicsWorld::Bounds(ColliderId id) const {
     return s < 0 ? Aabb{} : PhysicsInternal::ShapeBounds(impl->hot[s].geometry);
 }
 
-void PhysicsWorld::OptimizeBroadphase() {
-    impl->broadphase.optimize();
-    impl->treeStructureDirty = true;
-}
-
 // ---- layers
 
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
@@ -366,21 +361,11 @@ PhysicsInternal::BodyState* FindBody(WorldImpl& w, ColliderId id) {
 
 bool PhysicsWorld::HasRigidBody(ColliderId id) const { return FindBody(*impl, id) != nullptr; }
 
-RigidBodyDef PhysicsWorld::GetRigidBody(ColliderId id) const {
-    auto* b = FindBody(*impl, id);
-    return b ? b->def : RigidBodyDef{};
-}
-
 void PhysicsWorld::SetKinematic(ColliderId id, bool isKinematic) {
     if (auto* b = FindBody(*impl, id)) {
         b->def.isKinematic = isKinematic;
         impl->Wake(b->slot);
     }
-}
-
-void PhysicsWorld::SetMass(ColliderId id, float mass) {
-    assert(mass > 0);
-    if (auto* b = FindBody(*impl, id); b && mass > 0) b->def.mass = mass;
 }
 
 void PhysicsWorld::SetUseGravity(ColliderId id, bool useGravity) {
@@ -424,10 +409,6 @@ void PhysicsWorld::AddImpulseAtPosition(ColliderId id, Vector3 impulse, Vector3 
 bool PhysicsWorld::IsSleeping(ColliderId id) const {
     auto* b = FindBody(*impl, id);
     return b && b->asleep;
-}
-
-void PhysicsWorld::WakeUp(ColliderId id) {
-    if (auto* b = FindBody(*impl, id)) impl->Wake(b->slot);
 }
 
 void PhysicsWorld::SetGravity(Vector3 gravity) {

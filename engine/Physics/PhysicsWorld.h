@@ -76,10 +76,6 @@ public:
     // World-space bounds of the collider's geometry (empty box at the origin for a stale id).
     Aabb Bounds(ColliderId id) const;
 
-    // Rebuilds the broadphase tree top-down for the colliders as they are now: faster queries
-    // after a level is loaded. Allocates; not for every frame (Step refines the tree a little).
-    void OptimizeBroadphase();
-
     // ---- layers
 
     // Whether colliders on two layers touch: used by character moves, rigid bodies and trigger
@@ -130,10 +126,7 @@ public:
     // Removing the body ends, without Exit events, trigger contacts that needed it.
     void RemoveRigidBody(ColliderId id);
     bool HasRigidBody(ColliderId id) const;
-    // The body's settings with its current velocity.
-    RigidBodyDef GetRigidBody(ColliderId id) const;
     void SetKinematic(ColliderId id, bool isKinematic);
-    void SetMass(ColliderId id, float mass);
     void SetUseGravity(ColliderId id, bool useGravity);
     void SetVelocity(ColliderId id, Vector3 velocity);
     Vector3 Velocity(ColliderId id) const;
@@ -148,7 +141,6 @@ public:
     // per Step. Forces, impulses, velocity or pose changes wake it, and so does any collider near it
     // moving, changing, or being disabled or destroyed (a floor taken away).
     bool IsSleeping(ColliderId id) const;
-    void WakeUp(ColliderId id);
     void SetGravity(Vector3 gravity);  // default (0, -9.81, 0)
     Vector3 Gravity() const;
 

@@ -1,7 +1,6 @@
 #include "engine/PhysicsScene/CharacterController.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/PhysicsScene/PhysicsSystem.h"
 #include "engine/Time/Time.h"
 
@@ -51,11 +50,6 @@ bool CharacterController::IsGrounded() const {
     return world && world->IsGrounded(id);
 }
 
-CollisionFlags CharacterController::Flags() const {
-    PhysicsWorld* world = PhysicsSystem::World();
-    return world ? world->LastCollisionFlags(id) : CollisionFlags::None;
-}
-
 Vector3 CharacterController::Velocity() const {
     PhysicsWorld* world = PhysicsSystem::World();
     return world ? world->CharacterVelocity(id) : Vector3{};
@@ -63,11 +57,6 @@ Vector3 CharacterController::Velocity() const {
 
 void CharacterController::SetHeight(float h) {
     height = h;
-    ApplyShape();
-}
-
-void CharacterController::SetRadius(float r) {
-    radius = r;
     ApplyShape();
 }
 

@@ -28,12 +28,10 @@ public:
     CollisionFlags Move(Vector3 displacement);
     // Touched ground during the last Move.
     bool IsGrounded() const;
-    CollisionFlags Flags() const;
     // The last Move's displacement divided by its frame time.
     Vector3 Velocity() const;
     // Height and radius may change at run time (crouching through a tunnel).
     void SetHeight(float h);
-    void SetRadius(float r);
 
     // Raised once per collider touched during a Move, after the capsule reached its place.
     Event<const ControllerColliderHit&> onControllerColliderHit;

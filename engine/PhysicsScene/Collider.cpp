@@ -1,7 +1,6 @@
 #include "engine/PhysicsScene/Collider.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/PhysicsScene/PhysicsSystem.h"
 #include "engine/PhysicsScene/Rigidbody.h"
 

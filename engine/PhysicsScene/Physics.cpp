@@ -74,8 +74,4 @@ Vector3 Physics::Gravity() {
     return w ? w->Gravity() : Vector3{0, -9.81f, 0};
 }
 
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (PhysicsWorld* w = PhysicsSystem::World()) w->SetLayerCollision(a, b, !ignore);
-}
-
 }  // namespace Engine

@@ -42,8 +42,6 @@ public:
     static void SyncTransforms();
     static void SetGravity(Vector3 g);
     static Vector3 Gravity();
-    // Whether layers a and b collide (character moves, bodies, trigger pairs).
-    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
 };
 
 }  // namespace Engine

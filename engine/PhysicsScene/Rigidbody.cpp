@@ -1,7 +1,6 @@
 #include "engine/PhysicsScene/Rigidbody.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/PhysicsScene/CharacterController.h"
 #include "engine/PhysicsScene/PhysicsSystem.h"
 
@@ -61,9 +60,6 @@ void Rigidbody::AddForce(Vector3 force) {
 }
 void Rigidbody::AddImpulse(Vector3 impulse) {
     WithBody(*this, Target(), [&](PhysicsWorld& w, ColliderId id) { w.AddImpulse(id, impulse); });
-}
-void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 point) {
-    WithBody(*this, Target(), [&](PhysicsWorld& w, ColliderId id) { w.AddForceAtPosition(id, force, point); });
 }
 void Rigidbody::AddImpulseAtPosition(Vector3 impulse, Vector3 point) {
     WithBody(*this, Target(), [&](PhysicsWorld& w, ColliderId id) { w.AddImpulseAtPosition(id, impulse, point); });

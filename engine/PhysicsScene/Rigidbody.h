@@ -19,9 +19,6 @@ public:
     void SetKinematic(bool on);
     void AddForce(Vector3 force);
     void AddImpulse(Vector3 impulse);
-    // The body holds its rotation (it has no angular motion), so a push at a world point moves
-    // it exactly as the same push at its centre would: the point is accepted and ignored.
-    void AddForceAtPosition(Vector3 force, Vector3 point);
     void AddImpulseAtPosition(Vector3 impulse, Vector3 point);
 
     void OnEnable() override;

@@ -59,11 +59,6 @@ void Mesh::SetVertices(std::span<const Vector3> v) {
     dirty = true;
 }
 
-void Mesh::SetNormals(std::span<const Vector3> n) {
-    normals.assign(n.begin(), n.end());
-    dirty = true;
-}
-
 void Mesh::SetColors(std::span<const Color> c) {
     colors.assign(c.begin(), c.end());
     dirty = true;

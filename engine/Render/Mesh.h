@@ -35,9 +35,6 @@ public:
 
     // Replaces the positions. Triangles must then index below the new vertex count.
     void SetVertices(std::span<const Vector3> vertices);
-    // Replaces the normals; a count different from the vertex count means "no normals" when drawn
-    // (the device then shades each face flat).
-    void SetNormals(std::span<const Vector3> normals);
     // Replaces the per-vertex colours (multiplied with the material colour); empty means white.
     void SetColors(std::span<const Color> colors);
     // Replaces the triangles: three indices per triangle, clockwise seen from the front.

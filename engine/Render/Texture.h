@@ -45,7 +45,6 @@ public:
 
     // Sampling when drawn scaled; bilinear by default, point for crisp pixel art.
     TextureFilter Filter() const { return filter; }
-    void SetFilter(TextureFilter f) { filter = f; dirty = true; }
 
     // Set by every change; cleared by the graphics device after it uploaded the pixels.
     bool IsDirty() const { return dirty; }

@@ -62,7 +62,7 @@ struct RoutineHandle {
     explicit operator bool() const { return id != 0; }
 };
 
-enum class WaitKind { NextFrame, ScaledSeconds, RealSeconds, Condition, Operation, OtherRoutine };
+enum class WaitKind { NextFrame, ScaledSeconds, RealSeconds, Condition, Operation };
 
 // What a suspended routine waits for; filled by the awaitables below.
 struct WaitSpec {
@@ -70,7 +70,6 @@ struct WaitSpec {
     double seconds = 0;
     std::function<bool()> condition;  // true = may resume
     AsyncOperationPtr operation;
-    uint64_t routineId = 0;
 };
 
 namespace RoutineDetail {
@@ -105,14 +104,6 @@ inline RoutineDetail::Awaiter WaitForSecondsRealtime(double s) {
 inline RoutineDetail::Awaiter WaitUntil(std::function<bool()> c) {
     auto a = RoutineDetail::Make(WaitKind::Condition);
     a.spec.condition = std::move(c);
-    return a;
-}
-inline RoutineDetail::Awaiter WaitWhile(std::function<bool()> c) {
-    return WaitUntil([c = std::move(c)] { return !c(); });
-}
-inline RoutineDetail::Awaiter WaitForRoutine(RoutineHandle r) {
-    auto a = RoutineDetail::Make(WaitKind::OtherRoutine);
-    a.spec.routineId = r.id;
     return a;
 }
 

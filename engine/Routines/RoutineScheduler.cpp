@@ -67,7 +67,6 @@ bool Ready(const Entry& e) {
         case WaitKind::RealSeconds: return Time::RealtimeSinceStartup() + TimeTolerance >= e.target;
         case WaitKind::Condition: return !e.wait.condition || e.wait.condition();
         case WaitKind::Operation: return !e.wait.operation || e.wait.operation->IsDone();
-        case WaitKind::OtherRoutine: return !RoutineScheduler::IsRunning(e.wait.routineId);
     }
     return true;
 }

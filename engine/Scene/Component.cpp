@@ -1,6 +1,6 @@
 #include "engine/Scene/Component.h"
 
-#include "engine/Content/TypeRegistry.h"
+#include "engine/Content/TypeInfo.h"
 #include "engine/Core/Log.h"
 #include "engine/Routines/RoutineScheduler.h"
 #include "engine/Scene/GameObject.h"

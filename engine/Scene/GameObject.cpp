@@ -86,6 +86,7 @@ GameObject* GameObject::FindWithTag(std::string_view t) {
 }
 
 void GameObject::FindGameObjectsWithTag(std::string_view t, std::vector<GameObject*>& out) {
+    out.clear();
     VisitAllActive([&](GameObject& o) {
         if (o.CompareTag(t)) out.push_back(&o);
         return false;
@@ -109,20 +110,6 @@ void GameObject::OnParentChanging(Transform* newParent) {
 }
 
 void GameObject::OnHierarchyActivationMaybeChanged(bool) { World::RefreshHierarchy(*this); }
-
-int GameObject::RootIndex() const {
-    if (!scene) return 0;
-    auto it = std::find(scene->roots.begin(), scene->roots.end(), this);
-    return static_cast<int>(it - scene->roots.begin());
-}
-
-void GameObject::SetRootIndex(int index) {
-    if (!scene) return;
-    auto& r = scene->roots;
-    std::erase(r, this);
-    if (index < 0 || index > static_cast<int>(r.size())) index = static_cast<int>(r.size());
-    r.insert(r.begin() + index, this);
-}
 
 void Destroy(GameObject* object) { World::DestroyObject(object); }
 void Destroy(Component* component) { World::DestroyComponent(component); }

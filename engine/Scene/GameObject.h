@@ -89,7 +89,8 @@ public:
 
     // First active object with the tag, or null.
     static GameObject* FindWithTag(std::string_view tag);
-    // Every active object with the tag.
+    // Every active object with the tag, in hierarchy order, in place of what `out` held (a caller
+    // that searches every frame keeps one vector and allocates nothing once it is warm).
     static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
     // First active object with the name, or null.
     static GameObject* Find(std::string_view name);
@@ -97,8 +98,6 @@ public:
     // Called by Transform and the world only.
     void OnParentChanging(Transform* newParent);
     void OnHierarchyActivationMaybeChanged(bool wasActive);
-    int RootIndex() const;
-    void SetRootIndex(int index);
 
 private:
     friend class World;

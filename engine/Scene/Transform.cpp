@@ -88,14 +88,6 @@ void Transform::Translate(Vector3 delta, bool local) {
     SetPosition(Position() + (local ? Rotation() * delta : delta));
 }
 
-void Transform::Rotate(Vector3 eulerDegrees, bool local) {
-    Quaternion r = Quaternion::Euler(eulerDegrees);
-    if (local)
-        SetLocalRotation(localRotation * r);
-    else
-        SetRotation(r * Rotation());
-}
-
 void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
     Vector3 d = worldPoint - Position();
     if (d.SqrMagnitude() < 1e-12f) return;
@@ -145,20 +137,6 @@ Transform& Transform::Root() {
     Transform* t = this;
     while (t->parent) t = t->parent;
     return *t;
-}
-
-int Transform::GetSiblingIndex() const {
-    if (!parent) return owner->RootIndex();
-    auto& s = parent->children;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
-}
-
-void Transform::SetSiblingIndex(int index) {
-    if (!parent) return owner->SetRootIndex(index);
-    auto& s = parent->children;
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
-    if (index < 0 || index > static_cast<int>(s.size())) index = static_cast<int>(s.size());
-    s.insert(s.begin() + index, this);
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -26,7 +26,6 @@ public:
     void SetLocalPosition(Vector3 p);
     void SetLocalRotation(Quaternion q);
     void SetLocalScale(Vector3 s);
-    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
     Vector3 Position() const;
     Quaternion Rotation() const;
@@ -41,21 +40,13 @@ public:
     Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
-    // Turns the object so its forward is `forward` (world).
-    void SetForward(Vector3 forward) { SetRotation(Quaternion::LookRotation(forward)); }
 
     const Matrix4x4& LocalToWorldMatrix() const;
-    Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const;
-    Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
-    Vector3 InverseTransformDirection(Vector3 d) const { return Rotation().Inverse() * d; }
-    Vector3 TransformVector(Vector3 v) const { return LocalToWorldMatrix().MultiplyVector(v); }
 
     // Moves by `delta` in world space (or local axes when `local`).
     void Translate(Vector3 delta, bool local = false);
-    // Rotates by Euler degrees about local axes (or world axes when `local` is false).
-    void Rotate(Vector3 eulerDegrees, bool local = true);
     // Turns forward towards a world point, keeping `up` as close as possible.
     void LookAt(Vector3 worldPoint, Vector3 up = Vector3::Up());
 
@@ -67,10 +58,6 @@ public:
     int ChildCount() const { return static_cast<int>(children.size()); }
     Transform* GetChild(int i) const { return children.at(static_cast<size_t>(i)); }
     const std::vector<Transform*>& Children() const { return children; }
-    int GetSiblingIndex() const;
-    void SetSiblingIndex(int index);
-    void SetAsLastSibling() { SetSiblingIndex(-1); }
-    void SetAsFirstSibling() { SetSiblingIndex(0); }
     // Direct child by name, or a path "a/b/c" of names; null when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;

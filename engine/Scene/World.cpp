@@ -53,8 +53,6 @@ Scene& World::PersistentScene() {
     return *s.persistent;
 }
 
-const std::vector<std::unique_ptr<Scene>>& World::LoadedScenes() { return S().scenes; }
-
 Scene& World::CreateScene(const std::string& name) {
     auto& s = S();
     auto scene = std::make_unique<Scene>();

@@ -18,8 +18,6 @@ public:
     // The scene new objects go to; created on first use ("Untitled").
     static Scene& ActiveScene();
     static Scene& PersistentScene();
-    // Loaded scenes, oldest first (the persistent one excluded).
-    static const std::vector<std::unique_ptr<Scene>>& LoadedScenes();
     // Creates an empty scene and makes it active (scene loads use this).
     static Scene& CreateScene(const std::string& name);
     // Destroys every object of every non-persistent scene and forgets those scenes.

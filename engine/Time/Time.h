@@ -13,19 +13,16 @@ public:
     // Scaled and clamped; inside a fixed step it is the fixed step.
     static float DeltaTime() { return inFixedStep ? FixedDeltaTime : deltaTime; }
     static float UnscaledDeltaTime() { return unscaledDeltaTime; } // clamped
-    static float FixedDelta() { return FixedDeltaTime; }
     static double TimeSinceStart() { return time; }                // scaled seconds
     static double RealtimeSinceStartup() { return realtime; }      // unscaled seconds
     static uint64_t FrameCount() { return frameCount; }
     static float TimeScale() { return timeScale; }
     // Shared by the whole game; negative values are clamped to 0.
     static void SetTimeScale(float scale) { timeScale = scale < 0 ? 0 : scale; }
-    static bool InFixedStep() { return inFixedStep; }
 
     // Virtual clock: every frame lasts `step` seconds. step <= 0 selects the real clock.
     static void UseVirtualClock(float step) { virtualStep = step; }
     static bool IsVirtual() { return virtualStep > 0; }
-    static float VirtualStep() { return virtualStep; }
 
     // Called by the frame loop only.
     static void BeginFrame(double realSeconds);

@@ -1,7 +1,6 @@
 #include "engine/UI/Button.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 
 namespace Engine::UI {
 

@@ -42,20 +42,15 @@ public:
     // The layout frame of a root canvas: its rect centred on the screen.
     RectFrame RootFrame() const;
 
-    // The authored fields (see the file comment), readable and settable at run time.
-    CanvasScaleMode ScaleMode() const { return scaleMode; }
+    // The authored fields (see the file comment), settable at run time.
     void SetScaleMode(CanvasScaleMode m) { scaleMode = m; }
     void SetScaleFactor(float f) { scaleFactor = f; }
-    Vector2 ReferenceResolution() const { return referenceResolution; }
     void SetReferenceResolution(Vector2 r) { referenceResolution = r; }
-    CanvasMatchMode ScreenMatchMode() const { return screenMatchMode; }
     void SetScreenMatchMode(CanvasMatchMode m) { screenMatchMode = m; }
-    float MatchWidthOrHeight() const { return matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float m) { matchWidthOrHeight = m; }
     int SortOrder() const { return sortOrder; }
     void SetSortOrder(int order) { sortOrder = order; }
     bool OverrideSorting() const { return overrideSorting; }
-    void SetOverrideSorting(bool on) { overrideSorting = on; }
 
     // No enabled canvas above this one.
     bool IsRootCanvas() const;

@@ -167,12 +167,17 @@ void EventSystem::Process() {
     auto& s = S();
     FeedDueInjection();
     if (!s.enabled) return;
-    CanvasWalk::Collect(s.frameList, s.layers);
 
     // Hover follows the mouse only once it has moved, so a touch screen's resting (0, 0)
     // mouse never highlights the bottom-left corner.
     Vector2 mouse = Input::MousePosition();
     if (!(mouse == s.lastMouse)) s.mouseMoved = true;
+    int count = Input::TouchCount();
+    // The layout is only hit-tested when a pointer is there to test it; a frame without one
+    // (every headless frame, most play frames on a phone) skips the canvas walk. It is taken
+    // once, before any handler runs, so every pointer of the frame sees the same interface.
+    if (s.mouseMoved || count > 0) CanvasWalk::Collect(s.frameList, s.layers);
+    else s.frameList.clear();
     if (s.mouseMoved) {
         Vector2 delta = mouse - s.lastMouse;
         s.mouse.id = -1;
@@ -182,7 +187,6 @@ void EventSystem::Process() {
     }
     s.lastMouse = mouse;
 
-    int count = Input::TouchCount();
     for (int i = 0; i < count; ++i) {
         Touch t = Input::GetTouch(i);
         Pointer* p = FindFinger(t.fingerId);

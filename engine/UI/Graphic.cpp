@@ -5,8 +5,6 @@
 
 namespace Engine::UI {
 
-RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
-
 Rect Graphic::GetWorldRect() const {
     RectFrame f;
     if (!RectTransform::ComputeFrame(GetGameObject(), f)) return {};

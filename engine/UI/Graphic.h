@@ -33,7 +33,6 @@ public:
     void SetColor(Color c) { color = c; }
     // Alpha of the authored colour.
     float Alpha() const { return color.a; }
-    void SetAlpha(float a) { color.a = a; }
 
     // Takes pointer hits (and so blocks what is below it) while drawn.
     bool RaycastTarget() const { return raycastTarget; }
@@ -45,8 +44,6 @@ public:
     // The colour drawn: GetColor() * Tint().
     Color DrawColor() const { return color * tint; }
 
-    // The RectTransform on the same object; null when it has none (it then fills its parent).
-    RectTransform* GetRectTransform() const;
     // The drawn rectangle in screen pixels (bottom-left origin); zero when no canvas is above.
     Rect GetWorldRect() const;
 

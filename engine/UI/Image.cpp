@@ -1,7 +1,6 @@
 #include "engine/UI/Image.h"
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Draw2D/SpriteBatch.h"
 
 namespace Engine::UI {

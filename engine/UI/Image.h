@@ -33,16 +33,10 @@ public:
     void SetType(ImageType t) { type = t; }
     ImageFillMethod FillMethod() const { return fillMethod; }
     void SetFillMethod(ImageFillMethod m) { fillMethod = m; }
-    int FillOrigin() const { return fillOrigin; }
-    void SetFillOrigin(int origin) { fillOrigin = origin; }
     // The shown share, 0..1; only Filled images use it.
     float FillAmount() const { return fillAmount; }
     // Clamped to 0..1.
     void SetFillAmount(float amount);
-    bool FillClockwise() const { return fillClockwise; }
-    void SetFillClockwise(bool on) { fillClockwise = on; }
-    bool PreserveAspect() const { return preserveAspect; }
-    void SetPreserveAspect(bool on) { preserveAspect = on; }
 
     // The rectangle the picture covers inside screenRect (smaller with preserveAspect).
     Rect DrawnRect(const Rect& screenRect) const;

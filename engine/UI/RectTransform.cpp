@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/UI/Canvas.h"
 

@@ -48,11 +48,8 @@ public:
     static void DescribeFields(FieldList<RectTransform>& f);
 
     Vector2 AnchorMin() const { return anchorMin; }
-    void SetAnchorMin(Vector2 v) { anchorMin = v; }
     Vector2 AnchorMax() const { return anchorMax; }
-    void SetAnchorMax(Vector2 v) { anchorMax = v; }
     void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
-    Vector2 Pivot() const { return pivot; }
     void SetPivot(Vector2 v) { pivot = v; }
     Vector2 AnchoredPosition() const { return anchoredPosition; }
     void SetAnchoredPosition(Vector2 v) { anchoredPosition = v; }

@@ -43,14 +43,6 @@ void Selectable::SetColors(const ColorBlock& c) {
     UpdateVisualState();
 }
 
-void Selectable::SetTransition(SelectableTransition t) {
-    transition = t;
-    if (t == SelectableTransition::None) {
-        if (Graphic* g = targetGraphic.Get()) g->SetTint(Color::White());
-    }
-    UpdateVisualState();
-}
-
 SelectionState Selectable::CurrentState() const {
     if (!interactable) return SelectionState::Disabled;
     if (pressCount > 0 && hoverCount > 0) return SelectionState::Pressed;

@@ -52,7 +52,6 @@ public:
     const ColorBlock& Colors() const { return colors; }
     void SetColors(const ColorBlock& c);
     SelectableTransition Transition() const { return transition; }
-    void SetTransition(SelectableTransition t);
 
     SelectionState CurrentState() const;
     // Where the control is on screen: its own RectTransform's rect, else its target graphic's;

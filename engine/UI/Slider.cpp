@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/UI/Image.h"
 
@@ -74,11 +73,6 @@ float Slider::NormalizedValue() const {
 }
 
 void Slider::SetNormalizedValue(float n) { SetValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(n))); }
-
-void Slider::SetDirection(SliderDirection d) {
-    direction = d;
-    UpdateVisuals();
-}
 
 void Slider::SetFillRect(RectTransform* r) {
     fillRect = r;

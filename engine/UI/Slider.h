@@ -52,7 +52,6 @@ public:
     void SetNormalizedValue(float n);
 
     SliderDirection Direction() const { return direction; }
-    void SetDirection(SliderDirection d);
     RectTransform* FillRect() const { return fillRect.Get(); }
     void SetFillRect(RectTransform* r);
     RectTransform* HandleRect() const { return handleRect.Get(); }

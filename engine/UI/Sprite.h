@@ -19,7 +19,6 @@ public:
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect uv = {0, 0, 1, 1});
 
     const Texture* GetTexture() const { return texture.get(); }
-    const std::shared_ptr<Texture>& SharedTexture() const { return texture; }
     const Rect& UV() const { return uv; }
     // Size of the shown part in texels.
     Vector2 PixelSize() const;

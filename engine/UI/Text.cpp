@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Draw2D/SpriteBatch.h"
 
 namespace Engine::UI {

@@ -28,16 +28,11 @@ public:
     // The font drawn; the default font once the label has been drawn or measured without one.
     const std::shared_ptr<FontAsset>& GetFont() const { return font; }
     void SetFont(std::shared_ptr<FontAsset> f) { font = std::move(f); }
-    int FontSize() const { return fontSize; }
     void SetFontSize(int size) { fontSize = size; }
     TextAnchor Alignment() const { return alignment; }
     void SetAlignment(TextAnchor a) { alignment = a; }
-    bool Wrapping() const { return wrapping; }
-    void SetWrapping(bool on) { wrapping = on; }
     bool RichText() const { return richText; }
     void SetRichText(bool on) { richText = on; }
-    float LineSpacing() const { return lineSpacing; }
-    void SetLineSpacing(float s) { lineSpacing = s; }
 
     // Width and height the text needs at fontSize, in the element's units, wrapped at maxWidth
     // (0: no wrapping); zero when no font can be had.

@@ -84,7 +84,6 @@ public:
     // Why the request failed ("" on success).
     const std::string& Error() const { return error; }
 
-    Method GetMethod() const { return method; }
     // "GET" or "POST".
     const char* MethodName() const { return method == Method::Get ? "GET" : "POST"; }
     const std::string& Url() const { return url; }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/UI/FontAsset.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/Content/JsonCodec.h"
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Time/Time.h"
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"

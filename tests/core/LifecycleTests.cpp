@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Content/TypeRegistry.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/World.h"
 #include "engine/Testing/TestEngine.h"
@@ -173,6 +172,29 @@ TEST_F(LifecycleTest, SearchesFindLiveObjectsByTagAndTypeOnly) {
     EXPECT_NE(a->GetComponentInChildren<Recorder>(true), nullptr);
     a->SetActive(false);
     EXPECT_EQ(GameObject::FindWithTag("Player"), nullptr);
+}
+
+TEST_F(LifecycleTest, TheTagSearchListsEveryActiveTaggedObjectAndReplacesTheListItFills) {
+    GameObject* a = GameObject::Create("a");
+    a->SetTag("Guard");
+    GameObject* child = GameObject::Create("child");
+    child->SetTag("Guard");
+    child->GetTransform().SetParent(&a->GetTransform());
+    GameObject* off = GameObject::Create("off");
+    off->SetTag("Guard");
+    off->SetActive(false);
+    GameObject::Create("untagged");
+    GameObject* b = GameObject::Create("b");
+    b->SetTag("Guard");
+
+    std::vector<GameObject*> found{b, b, b};  // a reused list: what it held is replaced
+    GameObject::FindGameObjectsWithTag("Guard", found);
+    EXPECT_EQ(found, (std::vector<GameObject*>{a, child, b}));
+    a->SetActive(false);
+    GameObject::FindGameObjectsWithTag("Guard", found);
+    EXPECT_EQ(found, (std::vector<GameObject*>{b})) << "an inactive parent hides its children";
+    GameObject::FindGameObjectsWithTag("Nobody", found);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST(TransformTest, HierarchyComposesPositionRotationAndScale) {

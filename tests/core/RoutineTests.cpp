@@ -143,6 +143,25 @@ TEST_F(RoutineTest, DelayedCallsFireOnceAfterTheirDelayAndStopWithTheComponent) 
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(RoutineTest, CancellingStopsEveryDelayedCallOfThatComponentOnly) {
+    int mine = 0, theirs = 0;
+    auto* other = GameObject::Create("other")->AddComponent<Host>();
+    host->Invoke([&] { ++mine; }, 0.1f, 0.1f);
+    host->Invoke([&] { mine += 100; }, 0.3f);
+    other->Invoke([&] { ++theirs; }, 0.1f, 0.1f);
+    engine.StepFrames(5);
+    ASSERT_EQ(mine, 1);
+    host->CancelInvoke();
+    EXPECT_FALSE(host->IsInvoking());
+    EXPECT_TRUE(other->IsInvoking());
+    engine.StepFrames(20);
+    EXPECT_EQ(mine, 1) << "neither the repeating nor the pending call fires";
+    EXPECT_GE(theirs, 4);
+    host->Invoke([&] { ++mine; }, 0.1f);
+    engine.StepFrames(6);
+    EXPECT_EQ(mine, 2) << "a call scheduled after the cancel runs";
+}
+
 TEST_F(RoutineTest, AnAwaitedOperationResumesTheFrameAfterItIsDone) {
     struct Flag : AsyncOperation {
         bool done = false;

@@ -107,8 +107,34 @@ TEST(AutoplayTest, HelpListsEveryFlagAndABadFlagIsRefused) {
     ASSERT_TRUE(game.Run({"--help"}));
     EXPECT_EQ(game.exitCode, 0);
     for (const char* flag : {"--headless", "--data-dir", "--seconds", "--frames", "--fixed-dt", "--seed", "--orientation",
-                             "--screenshot", "--trace", "--autoplay", "--levels", "--choose", "--run-limit"})
+                             "--screenshot", "--trace", "--autoplay", "--levels", "--revive", "--choose", "--run-limit"})
         EXPECT_NE(game.stdoutText.find(flag), std::string::npos) << flag;
     ASSERT_TRUE(game.Run({"--frames", "many"}));
     EXPECT_EQ(game.exitCode, 2);
+}
+
+TEST(AutoplayTest, TheRevivingBotLosesTakesTheReviveAndPlaysOnInTheSameRunOfTheSameLevel) {
+    // In the window the bot closes the loss's interstitial as a player does, which leaves the
+    // revive offer time to be taken; headless that ad would outlast the offer.
+    GameRun game;
+    game.headless = false;
+    ASSERT_TRUE(game.Run({"--fixed-dt", "0.0166667", "--autoplay=reckless", "--revive", "--levels", "1", "--seconds", "300"}));
+    EXPECT_EQ(game.exitCode, 0) << game.stdoutText;
+
+    // One run of level 1: lost, revived, then ended again (won or lost) with no new run between.
+    auto starts = game.Events("run_start");
+    auto losses = game.Events("loss");
+    auto revives = game.Events("revive");
+    auto wins = game.Events("win");
+    ASSERT_EQ(starts.size(), 1u) << game.stdoutText;
+    ASSERT_EQ(revives.size(), 1u) << game.stdoutText;
+    ASSERT_FALSE(losses.empty());
+    ASSERT_EQ(losses.size() + wins.size(), 2u) << game.stdoutText;
+    EXPECT_EQ(revives[0]["level"], 1);
+    const double revivedAt = revives[0]["time"].get<double>();
+    EXPECT_LT(losses[0]["time"].get<double>(), revivedAt);
+    const Engine::Json& end = wins.empty() ? losses[1] : wins[0];
+    EXPECT_EQ(end["level"], 1);
+    EXPECT_LT(revivedAt, end["time"].get<double>());
+    EXPECT_NE(game.stdoutText.find("run 1: level 1 revived"), std::string::npos) << game.stdoutText;
 }

@@ -48,6 +48,7 @@ TEST(RunFailure, OptionsThatCouldNeverEndARunOrWouldBeIgnoredAreRefused) {
         {{"--data-dir", ""}, "--data-dir needs a folder"},
         {{"--levels", "1"}, "--levels needs --autoplay"},
         {{"--choose", "0"}, "--choose needs --autoplay"},
+        {{"--revive"}, "--revive needs --autoplay"},
         {{"--run-limit", "5"}, "--run-limit needs --autoplay"},
         {{"--autoplay", "--run-limit", "nan"}, "--run-limit needs a positive number of seconds"},
         {{"--screenshot", "shot.png"}, "--screenshot needs a window"},

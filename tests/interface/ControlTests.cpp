@@ -55,6 +55,22 @@ TEST(ButtonTest, RemovingAllListenersStopsItsClicks) {
     EXPECT_EQ(bound->clicks, 2);
 }
 
+TEST(ButtonTest, RemovingAListenerByItsKeyStopsThatListenerOnly) {
+    TestEngine engine;
+    GameObject* canvas = MakeCanvas("Canvas");
+    Button* button = MakeButton("Close", canvas, {100, 100, 200, 80});
+    int first = 0, second = 0;
+    int firstKey = button->onClick.AddListener([&first] { ++first; });
+    button->onClick.AddListener([&second] { ++second; });
+
+    button->onClick.RemoveListener(firstKey);
+    button->onClick.RemoveListener(firstKey);  // a key already removed is ignored
+    button->onClick.RemoveListener(12345);     // so is one never handed out
+    EXPECT_TRUE(ClickAndStep(engine, *button));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
 TEST(ButtonTest, ANonInteractableButtonIgnoresClicksButStillCoversWhatIsBelow) {
     TestEngine engine;
     GameObject* canvas = MakeCanvas("Canvas");

@@ -95,6 +95,18 @@ TEST_F(ApplicationTest, WithLaunchingOnOnlyAllowedUrlsReachTheLauncherAsTheyWere
     EXPECT_FALSE(Application::OpenedUrls().back().launched);
 }
 
+TEST_F(ApplicationTest, ARemovedUrlObserverHearsNothingMoreWhileTheOthersStillDo) {
+    std::vector<std::string> kept, removed;
+    int id = Application::AddUrlObserver([&](const OpenedUrl& r) { removed.push_back(r.url); });
+    Application::AddUrlObserver([&](const OpenedUrl& r) { kept.push_back(r.url); });
+    Application::OpenURL("https://example.com/a");
+    Application::RemoveUrlObserver(id);
+    Application::RemoveUrlObserver(id);  // twice, or an unknown id: nothing happens
+    Application::OpenURL("https://example.com/b");
+    EXPECT_EQ(removed, std::vector<std::string>{"https://example.com/a"});
+    EXPECT_EQ(kept, (std::vector<std::string>{"https://example.com/a", "https://example.com/b"}));
+}
+
 TEST_F(ApplicationTest, UrlsLongerThanTheLimitAreRefused) {
     std::string url = "https://example.com/";
     url += std::string(8192 - url.size(), 'a');

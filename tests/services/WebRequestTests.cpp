@@ -17,6 +17,7 @@
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Platform/EngineServices.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/LoopbackPort.h"
 
 using namespace std::chrono_literals;
 
@@ -76,18 +77,7 @@ WebRequest::Fields ParseForm(std::string_view body) {
     return fields;
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+using TestSupport::ClosedPort;
 
 class WebRequestTest : public ::testing::Test {
 protected:
