@@ -1,21 +1,31 @@
 #include "engine/Core/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Engine {
 
 namespace {
 struct LogState {
-    std::mutex mutex;  // sinks may be written from a decoder or audio thread
+    std::mutex mutex;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     bool echo = true;
+    std::thread::id sinkThread;
+    std::vector<std::pair<LogLevel, std::string>> queued;
+    // Lets the frame's DeliverQueued skip the lock when no other thread wrote.
+    std::atomic<bool> anyQueued = false;
 };
 LogState& State() {
     static LogState s;
     return s;
+}
+
+void CallSinks(const std::vector<std::pair<int, Log::Sink>>& sinks, LogLevel level, const std::string& line) {
+    for (auto& [id, sink] : sinks) sink(level, line);
 }
 }  // namespace
 
@@ -31,15 +41,41 @@ const char* LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     std::vector<std::pair<int, Sink>> sinks;
-    bool echo;
+    std::string line(text);
     {
         std::lock_guard lock(s.mutex);
+        if (s.echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
+        if (s.sinkThread != std::thread::id() && s.sinkThread != std::this_thread::get_id()) {
+            if (!s.sinks.empty()) {
+                s.queued.emplace_back(level, std::move(line));
+                s.anyQueued = true;
+            }
+            return;
+        }
         sinks = s.sinks;
-        echo = s.echo;
     }
-    std::string line(text);
-    if (echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
-    for (auto& [id, sink] : sinks) sink(level, line);
+    CallSinks(sinks, level, line);
+}
+
+void Log::SetSinkThread() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinkThread = std::this_thread::get_id();
+}
+
+void Log::DeliverQueued() {
+    auto& s = State();
+    if (!s.anyQueued.load()) return;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    std::vector<std::pair<int, Sink>> sinks;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.sinkThread != std::this_thread::get_id()) return;
+        lines.swap(s.queued);
+        s.anyQueued = false;
+        sinks = s.sinks;
+    }
+    for (auto& [level, line] : lines) CallSinks(sinks, level, line);
 }
 
 int Log::AddSink(Sink sink) {
@@ -66,6 +102,9 @@ void Log::Reset() {
     std::lock_guard lock(s.mutex);
     s.sinks.clear();
     s.echo = true;
+    s.sinkThread = std::thread::id();
+    s.queued.clear();
+    s.anyQueued = false;
 }
 
 }  // namespace Engine

@@ -155,10 +155,11 @@ fs::path FollowLinks(fs::path p) {
     return p;
 }
 
-// The atomic replace of an already resolved path; runs on the main thread or on the writer.
-bool ReplaceResolved(const fs::path& resolved, const void* data, size_t size) {
+// The atomic replace of an already resolved path; runs on the main thread or on the writer, so
+// the data folder is passed in rather than read from the main thread's state.
+bool ReplaceResolved(const fs::path& resolved, const fs::path& dataFolder, const void* data, size_t size) {
     const fs::path target = FollowLinks(resolved);
-    if (target == Storage::DataFolder() || !target.has_filename()) {
+    if (target == dataFolder || !target.has_filename()) {
         Log::Error("Storage: cannot write a file at '", target.string(), "'");
         return false;
     }
@@ -219,13 +220,13 @@ class Writer {
 public:
     ~Writer() { Stop(); }
 
-    void Hand(fs::path target, std::string bytes) {
+    void Hand(fs::path target, const fs::path& dataFolder, std::string bytes) {
         std::unique_lock lock(mutex);
         auto queued = std::find_if(queue.begin(), queue.end(), [&](const Job& j) { return j.target == target; });
         if (queued != queue.end()) {
             queued->bytes = std::move(bytes);
         } else {
-            queue.push_back({std::move(target), std::move(bytes)});
+            queue.push_back({std::move(target), dataFolder, std::move(bytes)});
         }
         if (!thread.joinable()) thread = std::thread([this] { Run(); });
         wake.notify_all();
@@ -274,6 +275,7 @@ private:
 
     struct Job {
         fs::path target;
+        fs::path dataFolder;
         std::string bytes;
     };
 
@@ -290,7 +292,7 @@ private:
             // must not end the process from this thread.
             bool ok = false;
             try {
-                ok = ReplaceResolved(writing.target, writing.bytes.data(), writing.bytes.size());
+                ok = ReplaceResolved(writing.target, writing.dataFolder, writing.bytes.data(), writing.bytes.size());
             } catch (const std::exception& e) {
                 Log::Error("Storage: write of '", writing.target.string(), "' failed: ", e.what());
             }
@@ -322,7 +324,7 @@ bool ReplaceFile(const fs::path& path, const void* data, size_t size) {
     if (!resolved) return false;
     // A queued older snapshot must not land over this newer content.
     BackgroundWriter().Wait();
-    return ReplaceResolved(*resolved, data, size);
+    return ReplaceResolved(*resolved, Storage::DataFolder(), data, size);
 }
 
 }  // namespace
@@ -451,14 +453,19 @@ bool Storage::WriteBytes(const fs::path& path, std::span<const std::uint8_t> byt
 
 void Storage::WriteTextLater(const fs::path& path, std::string text) {
     auto resolved = ResolvePath(path);
-    if (resolved) BackgroundWriter().Hand(std::move(*resolved), std::move(text));
+    if (resolved) BackgroundWriter().Hand(std::move(*resolved), DataFolder(), std::move(text));
 }
 
 void Storage::WriteBytesLater(const fs::path& path, std::span<const std::uint8_t> bytes) {
     WriteTextLater(path, std::string(bytes.begin(), bytes.end()));
 }
 
-bool Storage::Flush() { return BackgroundWriter().Flush(); }
+bool Storage::Flush() {
+    bool ok = BackgroundWriter().Flush();
+    // The writer's failures are logged on its thread; the sinks hear of them before Flush returns.
+    Log::DeliverQueued();
+    return ok;
+}
 
 bool Storage::AppendText(const fs::path& path, std::string_view text) {
     auto resolved = ResolvePath(path);
@@ -574,6 +581,7 @@ bool Storage::IsTemporaryName(std::string_view fileName) {
 
 void Storage::Reset() {
     BackgroundWriter().Stop();
+    Log::DeliverQueued();
     auto& s = State();
     s.overrideFolder.clear();
     s.folder.clear();
