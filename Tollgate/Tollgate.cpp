@@ -31,6 +31,7 @@ void Tollgate::ResetInstance() {
     instance.Reset();
     OnBannerAdLoaded.Clear();
     OnRewardedVideoCompleted.Clear();
+    HalvaneAds::HalvaneAds::ResetStatics();
 }
 
 void Tollgate::Awake() {
@@ -46,11 +47,22 @@ void Tollgate::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }
 
-// The consent flow goes here: it will attach its component (reusing one already attached), ask
-// when needed and call StartMediation() when it ends. Until it lands no consent is given.
 void Tollgate::Initialize() {
-    TraceState("waiting_consent");
-    if (!IsInitialized) StartMediation();
+    TG_PrivacyConsent& privacy = Privacy();
+    if (!privacy.Started()) {
+        TraceState("waiting_consent");
+        privacy.InitializePrivacy();
+    } else if (privacy.Released() && !IsInitialized) {
+        // One flow per run: the region is asked and the user answers once; a later start-up only
+        // needs the keys again.
+        StartMediation();
+    }
+}
+
+TG_PrivacyConsent& Tollgate::Privacy() {
+    if (!_Privacy) _Privacy = GetGameObject().GetComponent<TG_PrivacyConsent>();
+    if (!_Privacy) _Privacy = GetGameObject().AddComponent<TG_PrivacyConsent>();
+    return *_Privacy;
 }
 
 void Tollgate::TraceState(const char* state) {
@@ -112,8 +124,18 @@ void Tollgate::SetupRewardedVideoDelegates() {
     AdNetwork::RewardedVideoRewarded.Add(this, &Tollgate::RewardedVideoAdRewardedEvent);
 }
 
-// The catalogue client attaches here once it is part of the build.
-void Tollgate::StartCrosspromo() { SharedUtils::ShowMessage_TG("Initializing Crosspromo!"); }
+void Tollgate::StartCrosspromo() {
+    SharedUtils::ShowMessage_TG("Initializing Crosspromo!");
+    // A repeated start-up keeps a component whose sync is running or complete: a second one
+    // would download the same catalogue again beside it. One whose sync stopped short is
+    // replaced, so a later start-up tries again (the server may answer by then).
+    if (HalvaneAds::HalvaneAds* live = _HalvaneAds.Get()) {
+        if (live->IsSyncing() || live->FetchCompleted) return;
+        Engine::Destroy(live);
+    }
+    _HalvaneAds = GetGameObject().AddComponent<HalvaneAds::HalvaneAds>();
+    _HalvaneAds.Get()->HalvaneAdsInit();
+}
 
 void Tollgate::StartAnalytics() {
     SharedUtils::ShowMessage_TG("Initializing Analytics !");
@@ -138,7 +160,11 @@ void Tollgate::OnApplicationPause(bool isPaused) {
     if (!isPaused) ConnectAttribution();
 }
 
-void Tollgate::ShowConsentDialogue() {}
+void Tollgate::ShowConsentDialogue() { Privacy().ShowConsent(); }
+
+void Tollgate::HideConsentDialogue() {
+    if (TG_PrivacyConsent* privacy = _Privacy.Get()) privacy->HideConsent();
+}
 
 void Tollgate::RequestBanner() {
     isBannerLoaded = false;
@@ -196,12 +222,50 @@ void Tollgate::ShowRewardedVideo() {
     AdNetwork::ShowRewardedVideo();
 }
 
-bool Tollgate::ShowCrosspromoInterstitial() { return false; }
-bool Tollgate::IsCrossPromoInitialized() { return false; }
-void Tollgate::ShowCrosspromoIcon() {}
-void Tollgate::ShowCrosspromoVideo() {}
-void Tollgate::ShowCrosspromoNativeAd() {}
-void Tollgate::DestroyCrossPromo(Shared::AdTypes) {}
+bool Tollgate::IsCrossPromoInitialized() {
+    HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get();
+    return ads && ads->FetchCompleted;
+}
+
+bool Tollgate::ShowCrosspromoInterstitial() {
+    if (!IsCrossPromoInitialized()) return false;
+    _HalvaneAds->ShowInterstitial();
+    return true;
+}
+
+bool Tollgate::ShowCrosspromoVideoWithPosition(float PosX, float PosY) {
+    if (!IsCrossPromoInitialized()) return false;
+    _HalvaneAds->ShowVideoWithPosition(PosX, PosY);
+    return true;
+}
+
+bool Tollgate::ShowCrosspromoNativeAdWithPosition(float PosX, float PosY) {
+    if (!IsCrossPromoInitialized()) return false;
+    _HalvaneAds->ShowNativeAdWithPosition(PosX, PosY);
+    return true;
+}
+
+void Tollgate::ShowCrosspromoIcon() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowIcon();
+}
+void Tollgate::ShowCrosspromoBanner() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowBanner();
+}
+void Tollgate::ShowCrosspromoNativeAd() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowNativeAd();
+}
+void Tollgate::ShowCrosspromoVideo() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowVideo(nullptr);
+}
+
+void Tollgate::HideCrosspromoIcon() { DestroyCrossPromo(Shared::AdTypes::ICON); }
+void Tollgate::HideCrosspromoBanner() { DestroyCrossPromo(Shared::AdTypes::BANNER); }
+void Tollgate::HideCrosspromoNativeAd() { DestroyCrossPromo(Shared::AdTypes::NATIVE); }
+void Tollgate::HideCrosspromoVideo() { DestroyCrossPromo(Shared::AdTypes::VIDEO); }
+
+void Tollgate::DestroyCrossPromo(Shared::AdTypes adtype) {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->DestroyAd(adtype);
+}
 
 void Tollgate::SceneLoadEvent(const std::string& LevelName) {
     if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->SceneLoadEvent(LevelName);

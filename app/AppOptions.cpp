@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "autoplay/AutoplayBot.h"
 #include "autoplay/ScreenOpener.h"
 #include "engine/Platform/Application.h"
 #include "shared/ProductServer.h"
@@ -62,6 +63,8 @@ std::string AppUsage() {
            "  --levels N              with --autoplay: quit after N finished runs\n"
            "  --revive                with --autoplay: after a loss, tap the revive button (once per level)\n"
            "                          and play on after its rewarded video\n"
+           "  --consent ANSWER        with --autoplay: answer the privacy dialog with accept (default),\n"
+           "                          decline (consent toggle off, then accept) or close\n"
            "  --choose N              with --autoplay: pick character N first\n"
            "  --run-limit S           with --autoplay: give up (exit 1) when a run lasts S seconds of game\n"
            "                          time (default 600)\n"
@@ -147,6 +150,11 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             o.autoplay = "reckless";
         } else if (a == "--revive") {
             o.revive = true;
+        } else if (a == "--consent") {
+            if (!value(v)) return false;
+            AutoplayBot::ConsentAnswer answer;
+            if (!AutoplayBot::ParseConsentAnswer(v, answer)) return error = "--consent is accept, decline or close", false;
+            o.consent = v;
         } else if (a == "--levels") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.levels) || o.levels < 1) return error = "--levels needs a positive integer", false;
@@ -187,7 +195,7 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     // Options that only the bot reads would be silently ignored without it.
     if (o.autoplay.empty()) {
         for (auto [given, name] : {std::pair{levelsGiven, "--levels"}, {o.revive, "--revive"}, {chooseGiven, "--choose"},
-                                   {runLimitGiven, "--run-limit"}})
+                                   {runLimitGiven, "--run-limit"}, {!o.consent.empty(), "--consent"}})
             if (given) return error = std::string(name) + " needs --autoplay", false;
     }
     if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs a window (headless runs draw nothing)", false;

@@ -20,6 +20,7 @@ struct AppOptions {
     int levels = 0;                    // with autoplay: quit after this many finished runs
     int choose = -1;                   // with autoplay: character to pick first
     bool revive = false;               // with autoplay: take a lost run's revive offer
+    std::string consent;               // with autoplay: "accept" (default), "decline" or "close"
     double runLimit = 600;             // with autoplay: game seconds a run may last before the bot gives up
     std::string scene = "SplashScreen";
     std::string server;                // product server base address; "" the settings asset's

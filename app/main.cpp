@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
         bot.choose = options.choose;
         bot.runLimit = options.runLimit;
         bot.revive = options.revive;
+        if (!options.consent.empty()) AutoplayBot::ParseConsentAnswer(options.consent, bot.consent);
         AutoplayBot::Spawn(bot);
     }
     std::string fatal;

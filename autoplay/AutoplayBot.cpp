@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Tollgate/Privacy/ConsentDialogue.h"
+#include "Tollgate/Tollgate.h"
 #include "engine/Core/EngineLoop.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Platform/Application.h"
@@ -10,6 +12,7 @@
 #include "engine/Time/Time.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/EventSystem.h"
+#include "engine/UI/Toggle.h"
 #include "game/FirstPersonController.h"
 #include "game/LevelSpawner.h"
 #include "plugins/AdNetwork/AdNetwork.h"
@@ -21,6 +24,14 @@ constexpr const char* JoystickName = "Joystick";
 // A person takes a moment between taps; it also lets the fades finish.
 constexpr double TapPause = 0.6;
 }  // namespace
+
+bool AutoplayBot::ParseConsentAnswer(std::string_view text, ConsentAnswer& out) {
+    if (text == "accept") out = ConsentAnswer::Accept;
+    else if (text == "decline") out = ConsentAnswer::Decline;
+    else if (text == "close") out = ConsentAnswer::Close;
+    else return false;
+    return true;
+}
 
 AutoplayBot* AutoplayBot::Spawn(const Settings& settings) {
     Engine::GameObject* go = Engine::GameObject::Create("AutoplayBot");
@@ -137,6 +148,32 @@ bool AutoplayBot::WantsRevive() const {
     return settings.revive && phase == Phase::AfterLoss && outcomeShown && !reviveTried;
 }
 
+bool AutoplayBot::AnswerConsent(double now) {
+    using HalvaneInteractive::Tollgate::Tollgate;
+    Tollgate* tollgate = Tollgate::Instance();
+    auto* privacy = tollgate ? tollgate->_Privacy.Get() : nullptr;
+    Engine::GameObject* shown = privacy ? privacy->ConsentDialogue.Get() : nullptr;
+    auto* dialog = privacy ? privacy->_consent.Get() : nullptr;
+    if (!shown || !shown->ActiveInHierarchy() || !dialog) return false;
+    if (now < nextAction || Engine::UI::EventSystem::PendingInjections() > 0) return true;
+    // One tap per pause, each on the control a player would touch next.
+    Engine::UI::Selectable* next = nullptr;
+    Engine::UI::Toggle* privacyToggle = dialog->PrivacyToggle.Get();
+    Engine::UI::Toggle* consentToggle = dialog->ConsentToggle.Get();
+    Engine::UI::Button* close = dialog->CloseButton.Get();
+    if (settings.consent == ConsentAnswer::Close && close && close->IsInteractableNow())
+        next = close;
+    else if (privacyToggle && !privacyToggle->IsOn())
+        next = privacyToggle;
+    else if (settings.consent == ConsentAnswer::Decline && consentToggle && consentToggle->IsOn())
+        next = consentToggle;
+    else if (settings.consent != ConsentAnswer::Close)
+        next = dialog->AcceptButton.Get();
+    if (next) Engine::UI::EventSystem::Click(*next);
+    nextAction = now + TapPause;
+    return true;
+}
+
 bool AutoplayBot::ClickButton(const char* name) {
     for (Engine::Component* c : Engine::World::AllComponents()) {
         auto* b = dynamic_cast<Engine::UI::Button*>(c);
@@ -151,6 +188,7 @@ void AutoplayBot::Update() {
     double now = Engine::Time::RealtimeSinceStartup();
     if (outcomeShown && !reported && phase != Phase::Playing) Report();
     if (GiveUpIfStuck(now)) return;
+    if (AnswerConsent(now)) return;
     // A network ad covers the screen: in the window the bot presses its close control as a player
     // does (a rewarded video once its reward is earned); headless the ad ends by itself. Its
     // outcome (a revive, say) arrives on a later frame, so the bot waits a tap pause after it.

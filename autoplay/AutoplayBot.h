@@ -7,12 +7,15 @@
 // reckless, it walks straight on. It prints one line per finished run and quits after `levels`
 // runs. With `revive` it takes a lost run's revive offer once per level: it taps the loss
 // dialog's revive button (when it is shown), sits through the rewarded video and plays on, and
-// the lost run no longer counts as finished. A run that has not ended after `runLimit` seconds of the game's unscaled clock (the menu
+// the lost run no longer counts as finished. A privacy-consent dialog on screen is answered first,
+// through its toggles and buttons, as `consent` says: accept (ticking the privacy policy), decline
+// (the consent toggle off, then accept) or close. A run that has not ended after `runLimit` seconds of the game's unscaled clock (the menu
 // and dialogs before it count too) makes it give up: it prints why and traces "bot_gave_up",
 // which ends the executable's run with an error.
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "autoplay/CharacterPicker.h"
 #include "autoplay/PatientPlayer.h"
@@ -22,12 +25,18 @@
 
 class AutoplayBot : public Engine::Component {
 public:
+    // How the bot answers the privacy-consent dialog.
+    enum class ConsentAnswer { Accept, Decline, Close };
+    // "accept", "decline" or "close"; false for anything else.
+    static bool ParseConsentAnswer(std::string_view text, ConsentAnswer& out);
+
     struct Settings {
         bool reckless = false;  // walk straight on, never wait for a guard's cone
         int levels = 0;         // quit after this many finished runs; 0: never
         int choose = -1;        // character to pick in the player selection before the first run; -1: none
         double runLimit = 600;  // unscaled game seconds from one finished run to the next
         bool revive = false;    // after a loss, take the revive offer (once per level) when it is shown
+        ConsentAnswer consent = ConsentAnswer::Accept;
     };
     // Creates the bot on a persistent object.
     static AutoplayBot* Spawn(const Settings& settings);
@@ -51,6 +60,8 @@ private:
     bool FindPlayers();
     // True on the loss dialog while the revive offer is still to be taken.
     bool WantsRevive() const;
+    // Answers the consent dialog when it is shown, one tap at a time; false when it is not shown.
+    bool AnswerConsent(double now);
     // Clicks the first active, interactable button whose object has this name; false if none.
     bool ClickButton(const char* name);
 

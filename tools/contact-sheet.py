@@ -17,7 +17,7 @@ import sys
 import tempfile
 import zlib
 
-SCREENS = ["MainMenu", "Settings", "Exit", "Store", "PlayerSelection",
+SCREENS = ["MainMenu", "Consent", "Settings", "Exit", "Store", "PlayerSelection",
            "GamePlay", "Pause", "LeaveHeist", "Win", "Loss"]
 SHRINK = 4          # each picture is shown at 1/SHRINK of its size
 GAP = 12            # pixels between pictures and around the sheet
@@ -116,8 +116,9 @@ def picture(game, screen, orientation, folder):
     data = os.path.join(folder, f"{screen}-{orientation}")
     os.makedirs(data)
     shot = data + ".png"
+    # The screens as the game draws them: no network test ad over them (--ad-fill 0).
     result = subprocess.run([game, "--show", screen, "--orientation", orientation, "--fixed-dt", "0.0333333",
-                             "--seconds", "60", "--data-dir", data, "--screenshot", shot],
+                             "--seconds", "60", "--data-dir", data, "--screenshot", shot, "--ad-fill", "0"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                             env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
     if result.returncode != 0 or not os.path.exists(shot):
