@@ -40,14 +40,22 @@ bool HasInstance(const char* operation) {
     return false;
 }
 
-// SaveProgress, telling whether the file reached the disk.
-bool StoreProgress() {
+enum class SaveWrite { Background, Wait };
+
+// SaveProgress. A frame's save goes to the background writer (the trace's save event marks the
+// hand-over; a failed write is logged by Storage); a waited-for write tells whether the file
+// reached the disk.
+bool StoreProgress(SaveWrite how = SaveWrite::Background) {
     if (!HasInstance("SaveProgress")) return false;
     if (State().keepFile) return false;
     SaveData::Instance->hashOfSaveData = PTK_SaveSystem::HashGenerator(PTK_SaveSystem::SaveObjectJSON());
     std::string path = PTK_SaveSystem::GetSavePath();
-    if (!Engine::Storage::WriteText(path, Engine::ToJsonText(*SaveData::Instance, PTK_SaveSystem::JsonIndent)))
-        return false;
+    std::string text = Engine::ToJsonText(*SaveData::Instance, PTK_SaveSystem::JsonIndent);
+    if (how == SaveWrite::Wait) {
+        if (!Engine::Storage::WriteText(path, text)) return false;
+    } else {
+        Engine::Storage::WriteTextLater(path, std::move(text));
+    }
     Engine::Trace::Write("save", {{"path", path}});
     return true;
 }
@@ -116,7 +124,7 @@ void PTK_SaveSystem::LoadProgress() {
     switch (read.status) {
         case Engine::Storage::ReadStatus::Missing:
             // Storage has logged a failed write; claiming the file was created would hide it.
-            if (StoreProgress()) Shared::SharedUtils::ShowMessage_PTK("Game save file successfully created at: " + path);
+            if (StoreProgress(SaveWrite::Wait)) Shared::SharedUtils::ShowMessage_PTK("Game save file successfully created at: " + path);
             return;
         case Engine::Storage::ReadStatus::Ok:
             if (!LoadAndVerify(path, read.data)) {

@@ -1,5 +1,6 @@
 // shadow-heist: the game's executable.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,11 @@
 
 namespace {
 Engine::Handle<ScreenOpener> opener;
+
+// SIGTERM and SIGINT end the run like a quit from the menu, so the frame loop stops and the
+// engine's stop finishes the pending background writes before the process exits.
+volatile std::sig_atomic_t stopSignal = 0;
+void OnStopSignal(int signal) { stopSignal = signal; }
 
 bool TimeIsUp(const AppOptions& o, long frame) {
     if (ScreenOpener* shown = opener.Get(); shown && shown->Ready()) return true;
@@ -211,6 +217,8 @@ int main(int argc, char** argv) {
     if (!options.show.empty()) opener = ScreenOpener::Spawn(options.show);
     Engine::SceneManager::LoadScene(options.scene);
 
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
     int exitCode = 0;
     long frame = 0;
     auto runFrame = [&] {
@@ -221,13 +229,13 @@ int main(int argc, char** argv) {
         auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         stats.Record(frame, static_cast<uint32_t>(us), App::AllocationsOnThisThread() - allocs);
     };
-    for (size_t i = 0; replay && i < replay->FrameCount() && !Engine::Application::QuitRequested(); ++i) {
+    for (size_t i = 0; replay && i < replay->FrameCount() && !Engine::Application::QuitRequested() && !stopSignal; ++i) {
         replay->BeforeFrame(i);
         runFrame();
         ++frame;
     }
     if (replay) replay->BeforeFrame(replay->FrameCount());
-    while (!replay && !Engine::Application::QuitRequested()) {
+    while (!replay && !Engine::Application::QuitRequested() && !stopSignal) {
         if (!fatal.empty()) {
             Fail(fatal);
             exitCode = 1;

@@ -76,18 +76,28 @@ def worker(args, tally, index):
     rng = random.Random(args.seed * 1000 + index)
     folder = tempfile.mkdtemp(prefix=f"kill-test-{index}-", dir=args.tmp)
     before = None
+    errors = tempfile.TemporaryFile(dir=args.tmp)
     try:
         while tally.next_kill():
+            seed = rng.randrange(1 << 30)
+            # The run's own error output, kept so a run that ends by itself can say why.
+            errors.seek(0)
+            errors.truncate()
             game = subprocess.Popen(
-                [args.binary, "--headless", "--autoplay", "--data-dir", folder, "--seed", str(rng.randrange(1 << 30))],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                [args.binary, "--headless", "--autoplay", "--data-dir", folder, "--seed", str(seed)],
+                stdout=subprocess.DEVNULL, stderr=errors)
             try:
                 time.sleep(rng.uniform(args.min_wait, args.max_wait))
             finally:
                 game.send_signal(signal.SIGKILL)
                 game.wait()
             if game.returncode != -signal.SIGKILL:
-                tally.failure = f"worker {index}: the game ended by itself with {game.returncode} before the kill"
+                errors.seek(0)
+                lines = errors.read().decode(errors="replace").splitlines()
+                # The game's own last word ("shadow-heist: ...") and the errors logged before it.
+                said = [l for l in lines if l.startswith(("shadow-heist:", "[error]"))][-5:] or lines[-5:]
+                tally.failure = (f"worker {index}: the game (seed {seed}) ended by itself with {game.returncode} "
+                                 f"before the kill; its last error lines:\n  " + "\n  ".join(said or ["(none)"]))
                 return
             path = os.path.join(folder, SAVE)
             if not os.path.exists(path):
@@ -103,6 +113,7 @@ def worker(args, tally, index):
             with tally.lock:
                 tally.highest = max(tally.highest, before)
     finally:
+        errors.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 
@@ -112,7 +123,8 @@ def main():
     p.add_argument("--kills", type=int, default=1000)
     p.add_argument("-j", "--jobs", type=int, default=4)
     p.add_argument("--binary", default=os.path.join(root, "build", "shadow-heist"),
-                   help="the game; it is copied first, so a rebuild meanwhile does not disturb the run")
+                   help="the game; it is copied first with the source tree's Resources/ beside it, where it looks "
+                        "first, so a rebuild or a checkout meanwhile does not disturb the run")
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--min-wait", type=float, default=0.05, help="shortest run before a kill, seconds")
     p.add_argument("--max-wait", type=float, default=1.5, help="longest run before a kill, seconds")
@@ -124,6 +136,7 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="kill-test-", dir=args.tmp)
     args.binary = shutil.copy(args.binary, scratch)
+    shutil.copytree(os.path.join(root, "Resources"), os.path.join(scratch, "Resources"))
     tally = Tally(args.kills)
     started = time.time()
     threads = [threading.Thread(target=worker, args=(args, tally, i)) for i in range(args.jobs)]

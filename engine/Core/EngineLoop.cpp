@@ -6,6 +6,7 @@
 #include "engine/Content/ContentLoader.h"
 #include "engine/Content/Template.h"
 #include "engine/Core/FrameHooks.h"
+#include "engine/Core/Log.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Routines/RoutineScheduler.h"
 #include "engine/Scene/SceneManager.h"
@@ -36,6 +37,7 @@ void EngineLoop::Initialize(const EngineOptions& options) {
     s.initialized = true;
     s.headless = options.headless;
     s.start = std::chrono::steady_clock::now();
+    Log::SetSinkThread();
     Time::Reset();
     Time::UseVirtualClock(options.virtualStep);
     Resources::RegisterLoader<Template>([](const std::string& path) -> std::shared_ptr<Template> {
@@ -53,6 +55,8 @@ void EngineLoop::Frame() {
     auto& s = S();
     double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
     Time::BeginFrame(now);
+    // What worker threads logged since the last frame reaches the sinks (the trace) here.
+    Log::DeliverQueued();
 
     // 1. input, window events, pause notices
     FrameHooks::Run(FramePhase::Input, Time::UnscaledDeltaTime());

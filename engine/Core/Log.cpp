@@ -1,19 +1,25 @@
 #include "engine/Core/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Engine {
 
 namespace {
 struct LogState {
-    std::mutex mutex;  // sinks may be written from a decoder or audio thread
+    std::mutex mutex;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     bool echo = true;
+    std::thread::id sinkThread;
+    std::vector<std::pair<LogLevel, std::string>> queued;
+    // Lets the frame's DeliverQueued skip the lock when no other thread wrote.
+    std::atomic<bool> anyQueued = false;
 };
 LogState& State() {
     static LogState s;
@@ -30,6 +36,10 @@ struct ThreadBuffers {
     bool writing = false;
 };
 thread_local ThreadBuffers buffers;
+
+void CallSinks(const std::vector<std::pair<int, Log::Sink>>& sinks, LogLevel level, const std::string& line) {
+    for (auto& [id, sink] : sinks) sink(level, line);
+}
 }  // namespace
 
 Log::LineBuffer::LineBuffer() : stream(nullptr), own(buffers.streamBusy) {
@@ -63,24 +73,53 @@ const char* LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
-    // The sinks are called outside the lock (a sink may add or remove sinks), on a copy.
+    // The sinks are called outside the lock (a sink may add or remove sinks), on a copy kept in
+    // the thread's buffers so that a line written during play allocates nothing.
     std::vector<std::pair<int, Sink>> ownSinks;
     std::string ownLine;
     const bool nested = buffers.writing;
     auto& sinks = nested ? ownSinks : buffers.sinks;
     auto& line = nested ? ownLine : buffers.line;
-    buffers.writing = true;
-    bool echo;
+    line.assign(text);
     {
         std::lock_guard lock(s.mutex);
+        if (s.echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
+        // The sinks (the trace, test recorders) belong to the frame thread: another thread's line
+        // waits there for the next frame.
+        if (s.sinkThread != std::thread::id() && s.sinkThread != std::this_thread::get_id()) {
+            if (!s.sinks.empty()) {
+                s.queued.emplace_back(level, line);
+                s.anyQueued = true;
+            }
+            return;
+        }
         sinks.assign(s.sinks.begin(), s.sinks.end());
-        echo = s.echo;
     }
-    line.assign(text);
-    if (echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
-    for (auto& [id, sink] : sinks) sink(level, line);
+    buffers.writing = true;
+    CallSinks(sinks, level, line);
     sinks.clear();
     buffers.writing = nested;
+}
+
+void Log::SetSinkThread() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinkThread = std::this_thread::get_id();
+}
+
+void Log::DeliverQueued() {
+    auto& s = State();
+    if (!s.anyQueued.load()) return;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    std::vector<std::pair<int, Sink>> sinks;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.sinkThread != std::this_thread::get_id()) return;
+        lines.swap(s.queued);
+        s.anyQueued = false;
+        sinks = s.sinks;
+    }
+    for (auto& [level, line] : lines) CallSinks(sinks, level, line);
 }
 
 namespace {
@@ -119,6 +158,9 @@ void Log::Reset() {
     std::lock_guard lock(s.mutex);
     s.sinks.clear();
     s.echo = true;
+    s.sinkThread = std::thread::id();
+    s.queued.clear();
+    s.anyQueued = false;
 }
 
 }  // namespace Engine

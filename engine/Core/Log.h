@@ -34,12 +34,21 @@ public:
     // True inside the sinks' calls for a Machine line.
     static bool WritingMachineLine();
 
-    // Adds a sink called for every line, on the thread that wrote it; returns its id for RemoveSink.
+    // Adds a sink called for every line; returns its id for RemoveSink.
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
+    // Makes the calling thread (the frame loop's, set by EngineLoop::Initialize) the only one
+    // that calls sinks, so sinks (the trace, test recorders) need no locking. A line written on
+    // another thread (the file writer, a decoder) is echoed at once and reaches the sinks at the
+    // next DeliverQueued on this thread. Until this is called, every thread calls sinks itself.
+    static void SetSinkThread();
+    // Hands the queued lines of other threads to the sinks, in the order written; does nothing
+    // on other threads. The frame loop calls it at the start of every frame.
+    static void DeliverQueued();
     // Standard-error echo is on by default; tests and quiet runs turn it off.
     static void SetEchoToStderr(bool on);
-    // Removes every sink and restores the echo (test reset).
+    // Removes every sink and queued line, restores the echo and forgets the sink thread (test
+    // reset).
     static void Reset();
 
 private:

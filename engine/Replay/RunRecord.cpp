@@ -208,7 +208,7 @@ void AppendFrame(std::string& out, const RecordedFrame& f, bool closeFrame) {
             PutVarint(p, static_cast<std::uint64_t>(f.screen->second));
         });
     if (f.paused) PutRecord(out, Tag::Pause, scratch, [&](std::string& p) { PutFixed(p, static_cast<std::uint8_t>(*f.paused)); });
-    for (const WebReply& w : f.replies)
+    for (const RecordedReply& w : f.replies)
         PutRecord(out, Tag::Reply, scratch, [&](std::string& p) {
             PutVarint(p, w.sequence);
             PutVarint(p, static_cast<std::uint64_t>(w.status < 0 ? 0 : w.status));
@@ -325,7 +325,7 @@ std::optional<RunRecord> RunRecord::Parse(std::string_view bytes, std::string& e
             break;
         }
         case Tag::Reply: {
-            WebReply w;
+            RecordedReply w;
             std::uint64_t status = 0, errorLength = 0;
             std::uint8_t flags = 0;
             if (!c.Varint(w.sequence) || !c.Varint(status) || !c.Fixed(flags) || !c.Varint(errorLength) ||

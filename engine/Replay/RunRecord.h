@@ -34,12 +34,23 @@ struct RecordedFile {
     std::string bytes;
 };
 
+// How a request ended, as the record keeps it; `sequence` names the request
+// (WebRequest::Sequence). Reply headers are not kept: nothing the game does depends on them.
+struct RecordedReply {
+    std::uint64_t sequence = 0;
+    int status = 0;
+    bool networkError = false;
+    bool httpError = false;
+    std::string error;
+    std::string body;
+};
+
 struct RecordedFrame {
     float delta = 0;  // the frame's unscaled length in seconds
     std::vector<InputEvent> input;
     std::optional<std::pair<int, int>> screen;  // the drawable size, when it changed
     std::optional<bool> paused;                 // the application's pause state, when it changed
-    std::vector<WebReply> replies;
+    std::vector<RecordedReply> replies;
     std::vector<std::int64_t> clock;  // wall-clock readings, nanoseconds since 1970
     std::vector<std::string> trace;   // trace lines without their `realtime`
 

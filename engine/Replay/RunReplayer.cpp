@@ -112,10 +112,16 @@ bool RunReplayer::Begin(const fs::path& folder, const fs::path& resourcesFolder,
         }
         return last;
     });
-    WebRequest::SetReplySource([this](WebReply& next) {
+    WebRequest::SetReplySource([this](std::uint64_t& sequence, WebReply& next) {
         const RecordedFrame& f = Current();
         if (reply >= f.replies.size()) return false;
-        next = f.replies[reply++];
+        const RecordedReply& r = f.replies[reply++];
+        sequence = r.sequence;
+        next.status = r.status;
+        next.headers.clear();
+        // A failed transfer is told by its error text; an HTTP error by its status.
+        next.error = r.networkError ? r.error : std::string();
+        next.body = r.body;
         return true;
     });
     return true;

@@ -6,7 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +35,7 @@ struct StorageState {
     bool resolved = false;
     Storage::BeforeReplaceHook beforeReplace;
     Storage::FaultHook fault;
-    unsigned tempCounter = 0;
+    std::atomic<unsigned> tempCounter = 0;
 };
 
 StorageState& State() {
@@ -69,10 +74,17 @@ fs::path DefaultFolder() {
     return home / ".local" / "share" / HS_IDENTIFIER;
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
+// A signal storm is retried this many times before the read is given up as failed.
+constexpr int MaxInterruptions = 64;
+
+bool WriteAll(int fd, const fs::path& path, const void* data, size_t size) {
     auto* p = static_cast<const char*>(data);
+    const auto& hook = State().fault;
+    int interruptions = 0;
     while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
+        int injected = hook ? hook(Storage::FileCall::Write, path) : 0;
+        if (injected == EINTR && ++interruptions > MaxInterruptions) return false;
+        ssize_t n = injected ? (errno = injected, -1) : ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -104,9 +116,6 @@ void RemoveStaleTemps(const fs::path& folder, const std::string& targetName) {
         }
     }
 }
-
-// A signal storm is retried this many times before the read is given up as failed.
-constexpr int MaxInterruptions = 64;
 
 // open(2) and read(2) with the fault hook in front, retrying interruptions.
 int OpenForReading(const fs::path& path) {
@@ -146,11 +155,11 @@ fs::path FollowLinks(fs::path p) {
     return p;
 }
 
-bool ReplaceFile(const fs::path& path, const void* data, size_t size) {
-    auto resolved = Storage::ResolvePath(path);
-    if (!resolved) return false;
-    const fs::path target = FollowLinks(*resolved);
-    if (target == Storage::DataFolder() || !target.has_filename()) {
+// The atomic replace of an already resolved path; runs on the main thread or on the writer, so
+// the data folder is passed in rather than read from the main thread's state.
+bool ReplaceResolved(const fs::path& resolved, const fs::path& dataFolder, const void* data, size_t size) {
+    const fs::path target = FollowLinks(resolved);
+    if (target == dataFolder || !target.has_filename()) {
         Log::Error("Storage: cannot write a file at '", target.string(), "'");
         return false;
     }
@@ -179,7 +188,7 @@ bool ReplaceFile(const fs::path& path, const void* data, size_t size) {
     struct stat old{};
     if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
 
-    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, target, data, size) && ::fsync(fd) == 0;
     std::string failure = ok ? std::string() : ErrnoText();
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -205,9 +214,123 @@ bool ReplaceFile(const fs::path& path, const void* data, size_t size) {
     return true;
 }
 
+// The background writer: one thread, started on the first hand-over, that drains a queue of
+// whole-file snapshots. A snapshot of a file that is already queued replaces it in place.
+class Writer {
+public:
+    ~Writer() { Stop(); }
+
+    void Hand(fs::path target, const fs::path& dataFolder, std::string bytes) {
+        std::unique_lock lock(mutex);
+        auto queued = std::find_if(queue.begin(), queue.end(), [&](const Job& j) { return j.target == target; });
+        if (queued != queue.end()) {
+            queued->bytes = std::move(bytes);
+        } else {
+            queue.push_back({std::move(target), dataFolder, std::move(bytes)});
+        }
+        if (!thread.joinable()) thread = std::thread([this] { Run(); });
+        wake.notify_all();
+    }
+
+    // The content a read must see: the latest snapshot queued or being written.
+    std::optional<std::string> Pending(const fs::path& target) {
+        std::lock_guard lock(mutex);
+        for (auto it = queue.rbegin(); it != queue.rend(); ++it)
+            if (it->target == target) return it->bytes;
+        if (busy && writing.target == target) return writing.bytes;
+        return std::nullopt;
+    }
+
+    void Wait() {
+        std::unique_lock lock(mutex);
+        WaitIdle(lock);
+    }
+
+    bool Flush() {
+        std::unique_lock lock(mutex);
+        WaitIdle(lock);
+        bool ok = failures == 0;
+        failures = 0;
+        return ok;
+    }
+
+    void Stop() {
+        {
+            std::unique_lock lock(mutex);
+            WaitIdle(lock);
+            stopping = true;
+            wake.notify_all();
+        }
+        if (thread.joinable()) thread.join();
+        std::lock_guard lock(mutex);
+        thread = std::thread();
+        stopping = false;
+        failures = 0;
+    }
+
+private:
+    void WaitIdle(std::unique_lock<std::mutex>& lock) {
+        idle.wait(lock, [this] { return queue.empty() && !busy; });
+    }
+
+    struct Job {
+        fs::path target;
+        fs::path dataFolder;
+        std::string bytes;
+    };
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (queue.empty()) return;
+            writing = std::move(queue.front());
+            queue.pop_front();
+            busy = true;
+            lock.unlock();
+            // ReplaceResolved logs a failure with the path and the reason; a throwing test hook
+            // must not end the process from this thread.
+            bool ok = false;
+            try {
+                ok = ReplaceResolved(writing.target, writing.dataFolder, writing.bytes.data(), writing.bytes.size());
+            } catch (const std::exception& e) {
+                Log::Error("Storage: write of '", writing.target.string(), "' failed: ", e.what());
+            }
+            lock.lock();
+            if (!ok) ++failures;
+            busy = false;
+            writing = {};
+            if (queue.empty()) idle.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<Job> queue;
+    Job writing;
+    bool busy = false;
+    bool stopping = false;
+    unsigned failures = 0;
+    std::thread thread;
+};
+
+Writer& BackgroundWriter() {
+    static Writer w;
+    return w;
+}
+
+bool ReplaceFile(const fs::path& path, const void* data, size_t size) {
+    auto resolved = Storage::ResolvePath(path);
+    if (!resolved) return false;
+    // A queued older snapshot must not land over this newer content.
+    BackgroundWriter().Wait();
+    return ReplaceResolved(*resolved, Storage::DataFolder(), data, size);
+}
+
 }  // namespace
 
 void Storage::SetDataFolder(const fs::path& folder) {
+    BackgroundWriter().Wait();
     auto& s = State();
     s.overrideFolder = folder.empty() ? fs::path() : fs::absolute(folder);
     s.folder.clear();
@@ -252,6 +375,17 @@ Storage::ReadResult Storage::ReadFile(const fs::path& path, std::uint64_t maxByt
     auto resolved = ResolvePath(path);
     if (!resolved) return r;
     const std::string name = resolved->string();
+    if (auto pending = BackgroundWriter().Pending(*resolved)) {
+        if (pending->size() > maxBytes) {
+            r.status = ReadStatus::TooLarge;
+            r.error = "'" + name + "' is " + std::to_string(pending->size()) + " bytes, over the limit of " +
+                      std::to_string(maxBytes);
+            return r;
+        }
+        r.status = ReadStatus::Ok;
+        r.data = std::move(*pending);
+        return r;
+    }
     auto fail = [&](ReadStatus status, std::string why) {
         r.status = status;
         r.error = "'" + name + "' " + why;
@@ -317,9 +451,26 @@ bool Storage::WriteBytes(const fs::path& path, std::span<const std::uint8_t> byt
     return ReplaceFile(path, bytes.data(), bytes.size());
 }
 
+void Storage::WriteTextLater(const fs::path& path, std::string text) {
+    auto resolved = ResolvePath(path);
+    if (resolved) BackgroundWriter().Hand(std::move(*resolved), DataFolder(), std::move(text));
+}
+
+void Storage::WriteBytesLater(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    WriteTextLater(path, std::string(bytes.begin(), bytes.end()));
+}
+
+bool Storage::Flush() {
+    bool ok = BackgroundWriter().Flush();
+    // The writer's failures are logged on its thread; the sinks hear of them before Flush returns.
+    Log::DeliverQueued();
+    return ok;
+}
+
 bool Storage::AppendText(const fs::path& path, std::string_view text) {
     auto resolved = ResolvePath(path);
     if (!resolved) return false;
+    BackgroundWriter().Wait();
     std::error_code ec;
     fs::create_directories(resolved->parent_path(), ec);
     int fd = ::open(resolved->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
@@ -327,7 +478,7 @@ bool Storage::AppendText(const fs::path& path, std::string_view text) {
         Log::Error("Storage: cannot open '", resolved->string(), "' for appending: ", ErrnoText());
         return false;
     }
-    bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, *resolved, text.data(), text.size()) && ::fsync(fd) == 0;
     std::string failure = ok ? std::string() : ErrnoText();
     ::close(fd);
     if (!ok) Log::Error("Storage: cannot append to '", resolved->string(), "': ", failure);
@@ -337,10 +488,11 @@ bool Storage::AppendText(const fs::path& path, std::string_view text) {
 bool Storage::Exists(const fs::path& path) {
     auto resolved = ResolvePath(path);
     std::error_code ec;
-    return resolved && fs::exists(*resolved, ec);
+    return resolved && (BackgroundWriter().Pending(*resolved) || fs::exists(*resolved, ec));
 }
 
 bool Storage::Delete(const fs::path& path) {
+    BackgroundWriter().Wait();
     auto resolved = ResolvePath(path);
     if (!resolved) return false;
     std::error_code ec;
@@ -354,6 +506,7 @@ bool Storage::Delete(const fs::path& path) {
 }
 
 std::vector<std::string> Storage::ListFolder(const fs::path& path) {
+    BackgroundWriter().Wait();
     std::vector<std::string> names;
     auto resolved = ResolvePath(path);
     if (!resolved) return names;
@@ -367,6 +520,7 @@ std::vector<std::string> Storage::ListFolder(const fs::path& path) {
 }
 
 bool Storage::CreateFolder(const fs::path& path) {
+    BackgroundWriter().Wait();
     auto resolved = ResolvePath(path);
     if (!resolved) return false;
     std::error_code ec;
@@ -376,6 +530,7 @@ bool Storage::CreateFolder(const fs::path& path) {
 }
 
 bool Storage::DeleteFolderRecursive(const fs::path& path) {
+    BackgroundWriter().Wait();
     auto resolved = ResolvePath(path);
     if (!resolved) return false;
     const fs::path& root = DataFolder();
@@ -404,11 +559,18 @@ bool Storage::DeleteFolderRecursive(const fs::path& path) {
     return !fs::exists(*resolved, ec);
 }
 
-void Storage::SetBeforeReplaceHook(BeforeReplaceHook hook) { State().beforeReplace = std::move(hook); }
+void Storage::SetBeforeReplaceHook(BeforeReplaceHook hook) {
+    BackgroundWriter().Wait();
+    State().beforeReplace = std::move(hook);
+}
 
-void Storage::SetFaultHook(FaultHook hook) { State().fault = std::move(hook); }
+void Storage::SetFaultHook(FaultHook hook) {
+    BackgroundWriter().Wait();
+    State().fault = std::move(hook);
+}
 
 void Storage::RemoveTemporaryFiles(const fs::path& path) {
+    BackgroundWriter().Wait();
     auto resolved = ResolvePath(path);
     if (resolved && resolved->has_filename()) RemoveStaleTemps(resolved->parent_path(), resolved->filename().string());
 }
@@ -418,6 +580,8 @@ bool Storage::IsTemporaryName(std::string_view fileName) {
 }
 
 void Storage::Reset() {
+    BackgroundWriter().Stop();
+    Log::DeliverQueued();
     auto& s = State();
     s.overrideFolder.clear();
     s.folder.clear();

@@ -15,7 +15,15 @@
 // successful write of the same file (or by RemoveTemporaryFiles). A write through a symbolic
 // link replaces the file it points to, beside that file, and leaves the link in place.
 //
-// Main thread only, like the rest of the engine.
+// Writes handed to WriteTextLater/WriteBytesLater go to disk on a background writer thread, so a
+// frame that saves pays for a copy of the bytes, not for two fsyncs. Such writes keep the
+// atomic replace; a later hand-over of the same file replaces a pending one (latest wins); files
+// reach the disk in the order they were first handed over; a failure is logged with the path and
+// the reason. Every read, Exists and ListFolder sees pending content (read-your-writes); every
+// other call that touches files or hooks waits for the pending writes first, and so do Flush,
+// Reset and the end of the process.
+//
+// Main thread only, like the rest of the engine (the writer thread is internal).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,6 +77,13 @@ public:
     static bool WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
     // Appends to the file (creating it and its parent folders) and flushes it to disk: for
     // line-based queues, where a crash may lose at most the line being written.
+    // Hands a finished snapshot to the background writer and returns at once. The write's
+    // outcome is logged if it fails and counted by Flush.
+    static void WriteTextLater(const std::filesystem::path& path, std::string text);
+    static void WriteBytesLater(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    // Waits until every handed-over write has reached the disk (or failed). False when a
+    // background write failed since the previous Flush.
+    static bool Flush();
     static bool AppendText(const std::filesystem::path& path, std::string_view text);
 
     // True when a file or folder exists at the path.
@@ -88,7 +103,9 @@ public:
     // flushed and before it is renamed over the target. Returning false stops the write right
     // there, as a crash would: the temporary file stays on disk, the target keeps its old
     // content, and the write reports failure. A hook may also throw, which leaves the same
-    // state behind and propagates. Pass an empty function to remove the hook.
+    // state behind and propagates. Pass an empty function to remove the hook. For a write handed
+    // to the background writer both hooks run on the writer thread, where they may read files
+    // but not call anything that waits for the writer.
     using BeforeReplaceHook = std::function<bool(const std::filesystem::path& tempFile,
                                                  const std::filesystem::path& target)>;
     static void SetBeforeReplaceHook(BeforeReplaceHook hook);
@@ -96,7 +113,9 @@ public:
     // Test hook for file-system faults: called before every open and read of a whole-file read
     // with the file's absolute path; a non-zero result is the errno that call then fails with
     // (EINTR is retried like a real interruption). Pass an empty function to remove the hook.
-    enum class FileCall { Open, Read };
+    // Write is the write of a replacing write's temporary file (on the writer thread for writes
+    // handed over; hooks are only changed after pending writes are done).
+    enum class FileCall { Open, Read, Write };
     using FaultHook = std::function<int(FileCall call, const std::filesystem::path& file)>;
     static void SetFaultHook(FaultHook hook);
 
@@ -105,7 +124,8 @@ public:
     // Removes the temporary files that interrupted writes of `path` left beside it.
     static void RemoveTemporaryFiles(const std::filesystem::path& path);
 
-    // Forgets the resolved folder, the override and the hooks (engine reset, tests).
+    // Finishes the pending writes, then forgets the resolved folder, the override and the hooks
+    // (engine reset, tests).
     static void Reset();
 };
 

@@ -8,43 +8,39 @@
 
 #include "engine/Core/FrameHooks.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/StringCompare.h"
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Platform/Application.h"
+#include "engine/Time/Time.h"
+#include "engine/Web/Internal/WebWorker.h"
 
 namespace Engine {
 
-struct WebRequest::Transfer {
-    CURL* easy = nullptr;
-    bool overCap = false;
-    char errorText[CURL_ERROR_SIZE] = {};
-};
+using WebInternal::WebTransfer;
 
 namespace {
 
 struct WebState {
-    CURLM* multi = nullptr;
     bool curlReady = false;
     std::thread::id mainThread;
+    WebInternal::WebWorker worker;
+    // In flight, in the order started; a request leaves only when it is handed back or aborted.
     std::vector<std::shared_ptr<WebRequest>> active;
-    // Reused by every Pump so a quiet frame allocates nothing.
-    std::vector<std::shared_ptr<WebRequest>> finished;
+    // Reused by every Pump so a quiet frame allocates nothing: the transfers handed back by the
+    // worker, then those that never reached it.
+    std::vector<std::shared_ptr<WebTransfer>> arrived;
+    std::vector<std::shared_ptr<WebTransfer>> notStarted;
     std::vector<std::pair<int, std::function<void(const WebRequest&)>>> observers;
     int nextObserverId = 1;
     bool pumping = false;
     int pumpHook = 0;
     std::uint64_t nextSequence = 1;
     std::function<void(const WebRequest&)> deliveryTap;
-    std::function<bool(WebReply&)> replySource;
-    WebReply reply;  // reused by every replayed Pump
+    std::function<bool(std::uint64_t&, WebReply&)> replySource;
+    WebReply replayed;  // reused by every replayed Pump
 
-    // Process exit without Shutdown: requests release their handles while the multi handle
-    // still exists.
-    ~WebState() {
-        finished.clear();
-        active.clear();
-        if (multi) curl_multi_cleanup(multi);
-        multi = nullptr;
-    }
+    // Process exit without Shutdown: the transfer thread stops before the requests go.
+    ~WebState() { worker.Stop(); }
 };
 
 WebState& State() {
@@ -57,9 +53,10 @@ void AssertMainThread() {
     assert(s.mainThread == std::thread::id() || s.mainThread == std::this_thread::get_id());
 }
 
-bool EnsureCurl() {
+bool EnsureWorker() {
     auto& s = State();
     if (!s.curlReady) {
+        // Before any thread of ours uses curl: its global set-up is not thread-safe.
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             Log::Error("WebRequest: curl_global_init failed");
             return false;
@@ -67,8 +64,7 @@ bool EnsureCurl() {
         s.curlReady = true;
         s.mainThread = std::this_thread::get_id();
     }
-    if (!s.multi) s.multi = curl_multi_init();
-    return s.multi != nullptr;
+    return s.worker.Start(Application::ProductName() + "/" + Application::Version());
 }
 
 bool IsUnreserved(unsigned char c) {
@@ -119,114 +115,25 @@ std::string PathOf(const std::string& url) {
 }  // namespace
 
 struct WebRequestAccess {
-    static size_t OnData(char* data, size_t size, size_t count, void* user) {
-        auto* request = static_cast<WebRequest*>(user);
-        size_t length = size * count;
-        if (request->body.size() + length > request->options.maxReplyBytes) {
-            request->transfer->overCap = true;
-            return 0;  // anything but `length` makes curl stop with CURLE_WRITE_ERROR
-        }
-        request->body.append(data, length);
-        return length;
-    }
-
-    static CURL* CreateEasy(WebRequest& r) {
-        CURL* easy = curl_easy_init();
-        if (!easy) return nullptr;
-        static const std::string userAgent = Application::ProductName() + "/" + Application::Version();
-        bool ok = curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str()) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_PRIVATE, &r) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequestAccess::OnData) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.transfer->errorText) == CURLE_OK;
-        // Signals would interrupt the game's own threads; the threaded resolver does not need them.
-        ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                                    static_cast<long>(r.options.connectTimeout.count())) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.options.timeout.count())) == CURLE_OK;
-        // Refuses an announced oversize reply before its body is read; OnData catches the rest.
-        ok = ok && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                                    static_cast<curl_off_t>(r.options.maxReplyBytes)) == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK;
-        ok = ok && curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK;
-        if (r.method == WebRequest::Method::Post) {
-            ok = ok && curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK;
-            ok = ok && curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.postBody.c_str()) == CURLE_OK;
-            ok = ok && curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                                        static_cast<curl_off_t>(r.postBody.size())) == CURLE_OK;
-        }
-        if (!ok) {
-            curl_easy_cleanup(easy);
-            return nullptr;
-        }
-        return easy;
-    }
-
-    // Detaches the easy handle from the multi handle and frees it.
-    static void Release(WebRequest& r) {
-        if (!r.transfer || !r.transfer->easy) return;
-        if (State().multi) curl_multi_remove_handle(State().multi, r.transfer->easy);
-        curl_easy_cleanup(r.transfer->easy);
-        r.transfer->easy = nullptr;
-    }
-
-    static void Finish(WebRequest& r, CURLcode result) {
-        if (r.transfer->easy) {
-            long status = 0;
-            curl_easy_getinfo(r.transfer->easy, CURLINFO_RESPONSE_CODE, &status);
-            r.statusCode = static_cast<int>(status);
-        }
-        Release(r);
+    // The one place where a finished reply reaches its request, on the main thread inside
+    // Pump(): the request takes the reply, turns done, is traced, then its callback and the
+    // observers run. A recorded reply handed over here looks exactly like a fresh one.
+    static void DeliverReply(WebRequest& r, WebReply reply) {
+        r.reply = std::move(reply);
         r.done = true;
-        if (result == CURLE_OK && r.error.empty()) {
-            if (r.statusCode >= 400) {
-                r.httpError = true;
-                r.error = "HTTP " + std::to_string(r.statusCode);
-            }
-            return;
+        r.transfer.reset();
+        if (!r.reply.error.empty()) {
+            r.networkError = true;
+            r.error = r.reply.error;
+        } else if (r.reply.status >= 400) {
+            r.httpError = true;
+            r.error = "HTTP " + std::to_string(r.reply.status);
         }
-        r.networkError = true;
-        // A cut-off body is worse than none: callers would parse half a reply.
-        r.body.clear();
-        r.body.shrink_to_fit();
-        if (!r.error.empty()) return;
-        if (r.transfer->overCap || result == CURLE_FILESIZE_EXCEEDED) {
-            r.error = "reply is larger than " + std::to_string(r.options.maxReplyBytes) + " bytes";
-        } else {
-            r.error = curl_easy_strerror(result);
-            if (r.transfer->errorText[0]) r.error += std::string(": ") + r.transfer->errorText;
-        }
-    }
-
-    static void MarkAborted(WebRequest& r) {
-        Release(r);
-        r.done = true;
-        r.networkError = true;
-        r.body.clear();
-        r.error = "aborted";
-    }
-
-    static void Replay(WebRequest& r, WebReply& reply) {
-        r.done = true;
-        r.statusCode = reply.status;
-        r.networkError = reply.networkError;
-        r.httpError = reply.httpError;
-        r.error = std::move(reply.error);
-        r.body = std::move(reply.body);
-    }
-
-    static void Deliver(const WebRequest& r) {
         if (State().deliveryTap) State().deliveryTap(r);
         // Traced before the callback runs, so what the reply sets off follows it in the trace.
         Trace::Write("request", {{"method", r.MethodName()},
                                  {"path", r.path},
-                                 {"status", r.statusCode},
+                                 {"status", r.reply.status},
                                  {"error", r.networkError || r.httpError}});
         if (r.options.onComplete) r.options.onComplete(r);
         // Snapshot: an observer may add or remove observers.
@@ -234,43 +141,56 @@ struct WebRequestAccess {
         for (auto& [id, fn] : observers) fn(r);
     }
 
-    static void SetError(WebRequest& r, std::string text) { r.error = std::move(text); }
-    static CURL* Easy(const WebRequest& r) { return r.transfer ? r.transfer->easy : nullptr; }
+    static void MarkAborted(WebRequest& r) {
+        r.transfer.reset();
+        r.done = true;
+        r.networkError = true;
+        r.reply = {};
+        r.error = "aborted";
+    }
+
+    static const std::shared_ptr<WebTransfer>& Transfer(const WebRequest& r) { return r.transfer; }
 };
 
 WebRequest::WebRequest(Method method, std::string url, WebRequestOptions options)
-    : method(method), url(std::move(url)), options(std::move(options)), transfer(std::make_unique<Transfer>()) {}
+    : method(method), url(std::move(url)), options(std::move(options)) {}
 
-WebRequest::~WebRequest() { WebRequestAccess::Release(*this); }
+WebRequest::~WebRequest() = default;
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions options) {
-    return Start(std::shared_ptr<WebRequest>(new WebRequest(Method::Get, std::move(url), std::move(options))));
+    return Start(std::shared_ptr<WebRequest>(new WebRequest(Method::Get, std::move(url), std::move(options))), {});
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, const Fields& fields, WebRequestOptions options) {
     auto request = std::shared_ptr<WebRequest>(new WebRequest(Method::Post, std::move(url), std::move(options)));
-    request->postBody = EncodeForm(fields);
-    return Start(std::move(request));
+    return Start(std::move(request), EncodeForm(fields));
 }
 
-std::shared_ptr<WebRequest> WebRequest::Start(std::shared_ptr<WebRequest> request) {
+std::shared_ptr<WebRequest> WebRequest::Start(std::shared_ptr<WebRequest> request, std::string postBody) {
     AssertMainThread();
     auto& s = State();
     request->path = PathOf(request->url);
     request->sequence = s.nextSequence++;
-    // A request that cannot start still finishes through Pump like any other, so callers
-    // have one code path for results.
     if (s.replySource) {
         // Replayed: the record answers it, the network never sees it.
-    } else if (!EnsureCurl()) {
-        WebRequestAccess::SetError(*request, "network unavailable (curl could not start)");
-    } else if (CURL* easy = WebRequestAccess::CreateEasy(*request); !easy) {
-        WebRequestAccess::SetError(*request, "cannot set up a transfer for '" + request->url + "'");
-    } else if (curl_multi_add_handle(s.multi, easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
-        WebRequestAccess::SetError(*request, "cannot start a transfer for '" + request->url + "'");
+        s.active.push_back(request);
+        return request;
+    }
+    auto transfer = std::make_shared<WebTransfer>();
+    transfer->url = request->url;
+    transfer->post = request->method == Method::Post;
+    transfer->postBody = std::move(postBody);
+    transfer->maxReplyBytes = request->options.maxReplyBytes;
+    transfer->connectTimeout = request->options.connectTimeout;
+    transfer->timeout = request->options.timeout;
+    request->transfer = transfer;
+    // A request that cannot start still finishes through Pump like any other, so callers
+    // have one code path for results.
+    if (EnsureWorker()) {
+        s.worker.Add(std::move(transfer));
     } else {
-        request->transfer->easy = easy;
+        transfer->reply.error = "network unavailable (curl could not start)";
+        s.notStarted.push_back(std::move(transfer));
     }
     s.active.push_back(request);
     return request;
@@ -278,11 +198,17 @@ std::shared_ptr<WebRequest> WebRequest::Start(std::shared_ptr<WebRequest> reques
 
 float WebRequest::Progress() const {
     if (done) return 1.0f;
-    CURL* easy = WebRequestAccess::Easy(*this);
-    curl_off_t length = -1;
-    if (!easy || curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0)
-        return 0.0f;
-    return std::min(0.99f, static_cast<float>(static_cast<double>(body.size()) / static_cast<double>(length)));
+    if (!transfer) return 0.0f;
+    auto expected = transfer->expected.load(std::memory_order_relaxed);
+    if (expected <= 0) return 0.0f;
+    auto received = static_cast<double>(transfer->received.load(std::memory_order_relaxed));
+    return std::min(0.99f, static_cast<float>(received / static_cast<double>(expected)));
+}
+
+std::optional<std::string_view> WebRequest::Header(std::string_view name) const {
+    for (const auto& [key, value] : reply.headers)
+        if (EqualsIgnoreCase(key, name)) return value;
+    return std::nullopt;
 }
 
 void WebRequest::SetOnComplete(std::function<void(const WebRequest&)> callback) {
@@ -292,9 +218,10 @@ void WebRequest::SetOnComplete(std::function<void(const WebRequest&)> callback) 
 void WebRequest::Abort() {
     AssertMainThread();
     if (done) return;
+    auto& s = State();
+    if (transfer && s.worker.Running()) s.worker.Cancel(transfer);
     WebRequestAccess::MarkAborted(*this);
-    auto& active = State().active;
-    std::erase_if(active, [this](const std::shared_ptr<WebRequest>& r) { return r.get() == this; });
+    std::erase_if(s.active, [this](const std::shared_ptr<WebRequest>& r) { return r.get() == this; });
 }
 
 void WebRequest::Install() {
@@ -314,71 +241,57 @@ void WebRequest::Pump() {
     struct PumpGuard {
         WebState& s;
         ~PumpGuard() {
-            s.finished.clear();
+            s.arrived.clear();
             s.pumping = false;
         }
     } guard{s};
     if (s.replySource) {
-        while (s.replySource(s.reply)) {
-            auto it = std::find_if(s.active.begin(), s.active.end(),
-                                   [&](const auto& r) { return r->Sequence() == s.reply.sequence; });
+        std::uint64_t sequence = 0;
+        while (s.replySource(sequence, s.replayed)) {
+            auto it = std::find_if(s.active.begin(), s.active.end(), [&](const auto& r) { return r->Sequence() == sequence; });
             if (it == s.active.end()) {
-                Log::Error("WebRequest: the replayed reply to request ", s.reply.sequence, " has no request waiting for it");
+                Log::Error("WebRequest: the replayed reply to request ", sequence, " has no request waiting for it");
                 continue;
             }
-            WebRequestAccess::Replay(**it, s.reply);
-            s.finished.push_back(std::move(*it));
+            std::shared_ptr<WebRequest> request = std::move(*it);
             s.active.erase(it);
+            WebRequestAccess::DeliverReply(*request, std::move(s.replayed));
         }
-        for (size_t i = 0; i < s.finished.size(); ++i) WebRequestAccess::Deliver(*s.finished[i]);
         return;
     }
-    if (s.multi) {
-        int running = 0;
-        CURLMcode code = curl_multi_perform(s.multi, &running);
-        if (code != CURLM_OK) Log::Error("WebRequest: curl_multi_perform: ", curl_multi_strerror(code));
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(s.multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            WebRequest* request = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
-            auto it = std::find_if(s.active.begin(), s.active.end(),
-                                   [request](const auto& r) { return r.get() == request; });
-            if (it == s.active.end()) continue;
-            WebRequestAccess::Finish(**it, message->data.result);
-            s.finished.push_back(std::move(*it));
-            s.active.erase(it);
-        }
+    if (s.worker.Running()) {
+        // On the virtual clock (tests, headless runs) frames come much faster than real time: the
+        // transfer thread first reads what is already on its sockets, as a pump on this thread
+        // did, so a reply that is there comes back on the same frame whatever the thread timing.
+        // On the real clock the frame never waits.
+        if (Time::IsVirtual()) s.worker.Sync();
+        s.worker.TakeFinished(s.arrived);
     }
-    // Requests that never got a transfer (see Start) finish on this pump.
-    for (size_t i = 0; i < s.active.size();) {
-        if (WebRequestAccess::Easy(*s.active[i])) {
-            ++i;
-            continue;
-        }
-        WebRequestAccess::Finish(*s.active[i], CURLE_FAILED_INIT);
-        s.finished.push_back(std::move(s.active[i]));
-        s.active.erase(s.active.begin() + static_cast<std::ptrdiff_t>(i));
+    for (auto& t : s.notStarted) s.arrived.push_back(std::move(t));
+    s.notStarted.clear();
+    for (size_t i = 0; i < s.arrived.size(); ++i) {
+        const std::shared_ptr<WebTransfer>& t = s.arrived[i];
+        // A request aborted meanwhile (also by an earlier callback of this pump) is not handed back.
+        auto it = std::find_if(s.active.begin(), s.active.end(),
+                               [&t](const auto& r) { return WebRequestAccess::Transfer(*r) == t; });
+        if (it == s.active.end()) continue;
+        std::shared_ptr<WebRequest> request = std::move(*it);
+        s.active.erase(it);
+        WebRequestAccess::DeliverReply(*request, std::move(t->reply));
     }
-    for (size_t i = 0; i < s.finished.size(); ++i) WebRequestAccess::Deliver(*s.finished[i]);
 }
 
 void WebRequest::Shutdown() {
     auto& s = State();
+    s.worker.Stop();
     auto active = std::move(s.active);
     s.active.clear();
     for (auto& request : active) WebRequestAccess::MarkAborted(*request);
-    // Inside Pump (a callback shutting down) the finished list is still being delivered; it
-    // holds the request whose callback is running, so Pump clears it when done.
-    if (!s.pumping) s.finished.clear();
+    s.notStarted.clear();
     s.observers.clear();
     s.deliveryTap = nullptr;
     s.replySource = nullptr;
     s.nextSequence = 1;
-    if (s.multi) {
-        curl_multi_cleanup(s.multi);
-        s.multi = nullptr;
-    }
     if (s.curlReady) {
         curl_global_cleanup();
         s.curlReady = false;
@@ -399,6 +312,8 @@ void WebRequest::RemoveObserver(int id) {
 std::size_t WebRequest::InFlightCount() { return State().active.size(); }
 
 void WebRequest::SetDeliveryTap(std::function<void(const WebRequest&)> tap) { State().deliveryTap = std::move(tap); }
-void WebRequest::SetReplySource(std::function<bool(WebReply&)> source) { State().replySource = std::move(source); }
+void WebRequest::SetReplySource(std::function<bool(std::uint64_t&, WebReply&)> source) {
+    State().replySource = std::move(source);
+}
 
 }  // namespace Engine

@@ -5,44 +5,46 @@
 //   co_await request;                         // or poll request->IsDone()
 //   if (request->Succeeded()) Use(request->Text());
 //
-// A request starts at once and is driven by Pump(), which Install() hooks into the frame
-// (FramePhase::AfterUpdate) and which never blocks: all transfers share one libcurl multi
-// handle. Results, completion callbacks and observers are delivered only inside Pump(), so
-// game code sees a request finish on the main thread, between Update and the routines.
+// A request starts at once on the engine's transfer thread, which runs every transfer on one
+// libcurl multi handle, so connecting, TLS set-up and decompression never land in a frame.
+// Finished replies wait there until Pump(), which Install() hooks into the frame
+// (FramePhase::AfterUpdate) and which never blocks: results, completion callbacks and observers
+// are delivered only inside Pump(), in the order the transfers finished, so game code sees a
+// request finish on the main thread, between Update and the routines. On the virtual clock
+// (tests, headless runs) Pump first lets the transfer thread read what is already on its sockets,
+// so replies come back on a frame that does not depend on thread timing; on the real clock a
+// frame never waits.
 // The engine holds every request until it finishes; dropping the returned pointer is fine.
 // Each finished (not aborted) request writes a "request" trace event with its method, path,
 // status (0 when no reply came) and whether it failed, before its callback runs.
 //
 // TLS peers and host names are verified; only http and https are spoken (also on redirects);
-// replies larger than maxReplyBytes are cut off and reported as a network error.
+// replies larger than maxReplyBytes (or with over 64 KiB of headers) are cut off and reported as
+// a network error.
 //
-// Main thread only.
+// Main thread only (the transfer thread is internal).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/Core/AsyncOperation.h"
+#include "engine/Web/WebReply.h"
 
 namespace Engine {
 
-class WebRequest;
+namespace WebInternal {
+struct WebTransfer;
+}
 
-// How a request ended, as a record of a run keeps it: what replaying the run hands back instead
-// of the network's answer. `sequence` names the request (WebRequest::Sequence).
-struct WebReply {
-    std::uint64_t sequence = 0;
-    int status = 0;
-    bool networkError = false;
-    bool httpError = false;
-    std::string error;
-    std::string body;
-};
+class WebRequest;
 
 // Per-request settings.
 struct WebRequestOptions {
@@ -73,7 +75,8 @@ public:
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
-    // True once finished, failed or aborted; turns true only inside Pump() (or Abort/Shutdown).
+    // True once finished, failed or aborted; turns true only inside Pump(), just before the
+    // request's callback (or in Abort/Shutdown).
     bool IsDone() const override { return done; }
     // Share of the reply received when its length is known; 1 when done.
     float Progress() const override;
@@ -86,12 +89,16 @@ public:
     // Done with neither kind of error.
     bool Succeeded() const { return done && !networkError && !httpError; }
     // HTTP status of the reply, 0 when none arrived.
-    int StatusCode() const { return statusCode; }
+    int StatusCode() const { return reply.status; }
     // The reply body (empty after a network error); valid once done, as long as the request lives.
-    const std::string& Text() const { return body; }
+    const std::string& Text() const { return reply.body; }
     std::span<const std::uint8_t> Bytes() const {
-        return {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()};
+        return {reinterpret_cast<const std::uint8_t*>(reply.body.data()), reply.body.size()};
     }
+    // The final reply's headers in the order received (empty after a network error).
+    const WebHeaders& Headers() const { return reply.headers; }
+    // The value of the first header of that name, compared ignoring case; nullopt when absent.
+    std::optional<std::string_view> Header(std::string_view name) const;
     // Why the request failed ("" on success).
     const std::string& Error() const { return error; }
 
@@ -130,27 +137,25 @@ public:
     // Record and replay. The tap sees each finished request as it is handed back, before its
     // trace event and callback. While a source is set no transfer starts: Pump asks it for the
     // replies due now (it returns false when there are no more this frame) and hands back the
-    // requests they name, in that order. A reply for a request that was never made is dropped
-    // with an error logged. Empty functions remove them; Shutdown removes both.
+    // requests they name by sequence number, in that order. A reply for a request that was never
+    // made is dropped with an error logged. Empty functions remove them; Shutdown removes both.
     static void SetDeliveryTap(std::function<void(const WebRequest&)> tap);
-    static void SetReplySource(std::function<bool(WebReply& next)> source);
+    static void SetReplySource(std::function<bool(std::uint64_t& sequence, WebReply& next)> source);
 
 private:
-    struct Transfer;
     friend struct WebRequestAccess;
 
     WebRequest(Method method, std::string url, WebRequestOptions options);
-    static std::shared_ptr<WebRequest> Start(std::shared_ptr<WebRequest> request);
+    static std::shared_ptr<WebRequest> Start(std::shared_ptr<WebRequest> request, std::string postBody);
 
     Method method;
     std::string url;
     std::string path;
     WebRequestOptions options;
-    std::string postBody;
-    std::unique_ptr<Transfer> transfer;
-    std::string body;
+    // Shared with the transfer thread while in flight; null once done.
+    std::shared_ptr<WebInternal::WebTransfer> transfer;
+    WebReply reply;
     std::string error;
-    int statusCode = 0;
     std::uint64_t sequence = 0;
     bool done = false;
     bool networkError = false;

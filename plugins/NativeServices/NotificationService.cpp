@@ -189,7 +189,7 @@ void NotificationService::Load() {
 
 void NotificationService::Save() const {
     ScheduleDocument document{lastIdentifier, scheduled, displayed};
-    Engine::Storage::WriteText(ScheduleFile, Engine::ToJsonText(document, 2));
+    Engine::Storage::WriteTextLater(ScheduleFile, Engine::ToJsonText(document, 2));
 }
 
 void NotificationService::Install() {

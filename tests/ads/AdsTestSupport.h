@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Storage/Storage.h"
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
@@ -112,6 +113,7 @@ public:
 
     // The alternation counter as written in the save file; nothing when no file was written.
     std::optional<int> SavedConditionalCounter() const {
+        Engine::Storage::Flush();  // what is on disk once the background writer is done
         std::ifstream in(PTK_SaveSystem::GetSavePath());
         if (!in) return std::nullopt;
         Engine::Json j = Engine::Json::parse(in, nullptr, false);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/Storage/Storage.h"
 #include "GameRun.h"
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
@@ -37,6 +38,7 @@ void WriteSaveWithCoins(const std::filesystem::path& dataDir, int coins) {
     SaveData::Instance = std::make_unique<SaveData>();
     SaveData::Instance->Coins = coins;
     PTK_SaveSystem::SaveProgress();
+    ASSERT_TRUE(Engine::Storage::Flush());
     std::filesystem::copy_file(PTK_SaveSystem::GetSavePath(), dataDir / PTK_SaveSystem::SaveFileName);
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Storage/Storage.h"
 #include "Portico/GameManager.h"
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_GamePlay.h"
@@ -116,6 +117,7 @@ public:
 
     // The save file as JSON; a discarded value when it is missing.
     static Engine::Json SavedFile() {
+        Engine::Storage::Flush();  // what is on disk once the background writer is done
         std::ifstream in(PTK_SaveSystem::GetSavePath());
         if (!in) return Engine::Json(Engine::Json::value_t::discarded);
         return Engine::Json::parse(in, nullptr, false);

@@ -18,6 +18,7 @@ using namespace GamePlayTest;
 using HalvaneInteractive::Portico::RewardMultipliers;
 
 std::string FileText(const std::string& path) {
+    Engine::Storage::Flush();  // what is on disk once the background writer is done
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();

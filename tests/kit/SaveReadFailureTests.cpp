@@ -26,6 +26,7 @@ namespace {
 constexpr const char* Warning = "Save file modification detected, Resetting your progress !";
 
 std::string ReadRaw(const fs::path& path) {
+    Storage::Flush();  // what is on disk once the background writer is done
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

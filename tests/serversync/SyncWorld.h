@@ -24,11 +24,15 @@ struct SyncWorld {
     void StartSync() {
         Engine::GameObject::Create("ProjectInitializer")->AddComponent<HalvaneInteractive::Portico::PTK_Initializer>();
     }
-    // Runs frames until every request has been answered and its routine has gone on.
+    // Runs frames until every request has been answered and its routine has gone on. A reply's
+    // routine may start the next request of the chain a frame or two later, so it is settled
+    // only when two frames after the last reply start nothing new.
     void Settle() {
         engine.StepFrames(1);
-        ASSERT_TRUE(TestSupport::StepUntilRepliesArrived(engine));
-        engine.StepFrames(2);
+        do {
+            ASSERT_TRUE(TestSupport::StepUntilRepliesArrived(engine));
+            engine.StepFrames(2);
+        } while (Engine::WebRequest::InFlightCount() > 0);
     }
     // The log lines that begin with `prefix` ("Portico: ", "Coinrise: "), prefix removed.
     std::vector<std::string> Lines(const std::string& prefix) const {

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "tests/services/ServicesTestSupport.h"
 
@@ -307,6 +311,109 @@ TEST_F(StorageTest, LeftoverTemporaryFilesOfOneFileAreRemovedOnRequest) {
     EXPECT_EQ(names[1], "other.json");
     EXPECT_EQ(names[2], "save.json");
     EXPECT_EQ(ReadRaw(data / "save.json"), "kept");
+}
+
+
+// Holds the background writer inside its first replace until Open(), recording which files it
+// replaces in which order, so tests can queue writes behind a write that is in progress.
+class WriterGate {
+public:
+    WriterGate() {
+        Storage::SetBeforeReplaceHook([this](const fs::path& tempFile, const fs::path& target) {
+            entered = true;
+            while (!open.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::lock_guard lock(mutex);
+            replaced.push_back(target.filename().string() + "=" + ReadRaw(tempFile));
+            return true;
+        });
+    }
+    ~WriterGate() {
+        Open();
+        Storage::SetBeforeReplaceHook(nullptr);
+    }
+    void Open() { open = true; }
+    void WaitUntilHeld() const {
+        while (!entered.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::vector<std::string> Replaced() {
+        std::lock_guard lock(mutex);
+        return replaced;
+    }
+
+private:
+    std::atomic<bool> open = false;
+    std::atomic<bool> entered = false;
+    std::mutex mutex;
+    std::vector<std::string> replaced;
+};
+
+TEST_F(StorageTest, BackgroundWritesOfOneFileCoalesceAndFilesLandInHandOverOrder) {
+    WriterGate gate;
+    Storage::WriteTextLater("save.json", "1");
+    gate.WaitUntilHeld();  // "1" is being written now
+    Storage::WriteTextLater("save.json", "2");
+    Storage::WriteTextLater("schedule.json", "a");
+    Storage::WriteTextLater("save.json", "3");  // replaces "2" in its place in the queue
+
+    // Reads see the latest snapshot before it is on disk.
+    EXPECT_EQ(Storage::ReadText("save.json"), "3");
+    EXPECT_EQ(Storage::ReadText("schedule.json"), "a");
+    EXPECT_TRUE(Storage::Exists("schedule.json"));
+    EXPECT_FALSE(fs::exists(data / "schedule.json"));
+
+    gate.Open();
+    EXPECT_TRUE(Storage::Flush());
+    EXPECT_EQ(gate.Replaced(), (std::vector<std::string>{"save.json=1", "save.json=3", "schedule.json=a"}));
+    EXPECT_EQ(ReadRaw(data / "save.json"), "3");
+    EXPECT_EQ(ReadRaw(data / "schedule.json"), "a");
+}
+
+TEST_F(StorageTest, AWaitedWriteIsNeverOverwrittenByAnOlderQueuedOne) {
+    {
+        WriterGate gate;
+        Storage::WriteTextLater("save.json", "queued");
+        std::thread opener([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate.Open();
+        });
+        EXPECT_TRUE(Storage::WriteText("save.json", "waited"));
+        opener.join();
+    }
+    EXPECT_TRUE(Storage::Flush());
+    EXPECT_EQ(ReadRaw(data / "save.json"), "waited");
+}
+
+TEST_F(StorageTest, PendingWritesReachTheDiskBeforeTheStorageResets) {
+    auto gate = std::make_unique<WriterGate>();
+    Storage::WriteTextLater("save.json", "last words");
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate->Open();
+    });
+    Storage::Reset();  // the engine's stop, also after SIGTERM or a quit from the menu
+    opener.join();
+    EXPECT_EQ(ReadRaw(data / "save.json"), "last words");
+    EXPECT_EQ(gate->Replaced(), std::vector<std::string>{"save.json=last words"});
+    gate.reset();
+}
+
+TEST_F(StorageTest, AFailedBackgroundWriteIsLoggedWithPathAndReasonAndKeepsTheOldFile) {
+    ASSERT_TRUE(Storage::WriteText("save.json", "old"));
+    Storage::SetFaultHook([](Storage::FileCall call, const fs::path& file) {
+        return call == Storage::FileCall::Write && file.filename() == "save.json" ? ENOSPC : 0;
+    });
+    LogCapture log;
+    Storage::WriteTextLater("save.json", "new");
+    Storage::WriteTextLater("other.json", "fine");
+    EXPECT_FALSE(Storage::Flush()) << "a failed background write is reported";
+    EXPECT_EQ(log.Count(LogLevel::Error, (data / "save.json").string()), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "No space left on device"), 1);
+    EXPECT_EQ(ReadRaw(data / "save.json"), "old");
+    EXPECT_EQ(ReadRaw(data / "other.json"), "fine");
+    EXPECT_TRUE(Storage::Flush()) << "reported once";
+    Storage::SetFaultHook(nullptr);
+    const std::vector<std::string> names = RawNames(data);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), Storage::IsTemporaryName), 0);
 }
 
 }  // namespace

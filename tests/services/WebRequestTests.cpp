@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -316,6 +317,77 @@ TEST_F(WebRequestTest, RepliesOverTheSizeCapAreNetworkErrors) {
         }
     }
     EXPECT_NE(acceptEncoding.find("gzip"), std::string::npos);
+}
+
+TEST_F(WebRequestTest, TheFinalReplysHeadersArriveInOrderAndAreFoundIgnoringCase) {
+    server->Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Hop", "first");
+        res.set_redirect("/here");
+    });
+    server->Get("/here", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Creative-Id", "  42  ");
+        res.set_header("X-Empty", "");
+        res.set_content("landed", "text/plain");
+    });
+    server->Get("/huge-headers", [](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 20; ++i) res.set_header("X-Filler-" + std::to_string(i), std::string(4000, 'h'));
+        res.set_content("never seen", "text/plain");
+    });
+    Start();
+    auto request = WebRequest::Get(Url("/moved"));
+    ASSERT_TRUE(PumpUntilDone(*request));
+    ASSERT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(request->Text(), "landed");
+    EXPECT_EQ(request->Header("x-creative-id"), "42");
+    EXPECT_EQ(request->Header("CONTENT-TYPE"), "text/plain");
+    EXPECT_EQ(request->Header("X-Empty"), "");
+    EXPECT_EQ(request->Header("X-Hop"), std::nullopt) << "the redirect's headers are not the reply's";
+    ASSERT_FALSE(request->Headers().empty());
+    EXPECT_TRUE(std::any_of(request->Headers().begin(), request->Headers().end(),
+                            [](const auto& h) { return h.first == "X-Creative-Id"; }))
+        << "names keep the server's spelling";
+
+    // 80 KB of headers: refused like an oversize body, with nothing of the reply handed on.
+    auto huge = WebRequest::Get(Url("/huge-headers"));
+    ASSERT_TRUE(PumpUntilDone(*huge));
+    EXPECT_TRUE(huge->IsNetworkError());
+    EXPECT_NE(huge->Error().find("headers are larger than"), std::string::npos) << huge->Error();
+    EXPECT_TRUE(huge->Headers().empty());
+    EXPECT_TRUE(huge->Text().empty());
+}
+
+TEST_F(WebRequestTest, RepliesAreHandedBackInTheOrderTheyFinishedAndAnAbortedOneNeverIs) {
+    struct Held {
+        std::atomic<int> arrived{0};
+        std::atomic<bool> answer{false};
+    } held[4];
+    for (int i = 0; i < 4; ++i) {
+        std::string name(1, static_cast<char>('a' + i));
+        server->Get("/" + name, [this, &h = held[i], name](const httplib::Request&, httplib::Response& res) {
+            ++h.arrived;
+            while (!h.answer && !release) std::this_thread::sleep_for(1ms);
+            res.set_content(name, "text/plain");
+        });
+    }
+    Start();
+    std::vector<std::string> order;
+    WebRequestOptions options;
+    options.onComplete = [&](const WebRequest& r) { order.push_back(r.Text()); };
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (const char* path : {"/a", "/b", "/c", "/d"}) requests.push_back(WebRequest::Get(Url(path), options));
+    ASSERT_TRUE(PumpUntil([&] { return std::all_of(held, held + 4, [](const Held& h) { return h.arrived == 1; }); }));
+
+    // Aborted while its reply is on the way: the transfer thread drops it, nothing is handed back.
+    requests[3]->Abort();
+    held[3].answer = true;
+    for (int i : {2, 0, 1}) {
+        held[i].answer = true;
+        ASSERT_TRUE(PumpUntilDone(*requests[i]));
+    }
+    WebRequest::Pump();
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(requests[3]->Error(), "aborted");
+    EXPECT_EQ(WebRequest::InFlightCount(), 0u);
 }
 
 TEST_F(WebRequestTest, ResultsAreHandedBackOnlyInsideThePumpCallbackFirstThenObservers) {
