@@ -40,6 +40,8 @@ public:
     virtual bool IsGameEnded() const = 0;
     // Shows `rewardVal` as the run's reward.
     virtual void OverrideRewardsValue(int rewardVal) = 0;
+    // Shows how far along the current (sub-)level the run has come, 0 to 1.
+    virtual void UpdateRunProgress(float fraction) = 0;
 };
 
 class GameManager {
@@ -95,6 +97,8 @@ public:
     void GameLoose(HalvaneInteractive::Portico::LossCause cause);
     // Forwards to GC's OverrideRewardsValue with the amount.
     void UpdateRewards(int amount);
+    // Forwards to GC's UpdateRunProgress: the share of the current level's route done, 0 to 1.
+    void UpdateProgress(float fraction);
 
     // The registered gameplay controller, or null (none registered, or it was destroyed).
     IGameplayController* Controller() const;
