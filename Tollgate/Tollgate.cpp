@@ -31,6 +31,7 @@ void Tollgate::ResetInstance() {
     instance.Reset();
     OnBannerAdLoaded.Clear();
     OnRewardedVideoCompleted.Clear();
+    HalvaneAds::HalvaneAds::ResetStatics();
 }
 
 void Tollgate::Awake() {
@@ -112,8 +113,18 @@ void Tollgate::SetupRewardedVideoDelegates() {
     AdNetwork::RewardedVideoRewarded.Add(this, &Tollgate::RewardedVideoAdRewardedEvent);
 }
 
-// The catalogue client attaches here once it is part of the build.
-void Tollgate::StartCrosspromo() { SharedUtils::ShowMessage_TG("Initializing Crosspromo!"); }
+void Tollgate::StartCrosspromo() {
+    SharedUtils::ShowMessage_TG("Initializing Crosspromo!");
+    // A repeated start-up keeps a component whose sync is running or complete: a second one
+    // would download the same catalogue again beside it. One whose sync stopped short is
+    // replaced, so a later start-up tries again (the server may answer by then).
+    if (HalvaneAds::HalvaneAds* live = _HalvaneAds.Get()) {
+        if (live->IsSyncing() || live->FetchCompleted) return;
+        Engine::Destroy(live);
+    }
+    _HalvaneAds = GetGameObject().AddComponent<HalvaneAds::HalvaneAds>();
+    _HalvaneAds.Get()->HalvaneAdsInit();
+}
 
 void Tollgate::StartAnalytics() {
     SharedUtils::ShowMessage_TG("Initializing Analytics !");
@@ -197,7 +208,10 @@ void Tollgate::ShowRewardedVideo() {
 }
 
 bool Tollgate::ShowCrosspromoInterstitial() { return false; }
-bool Tollgate::IsCrossPromoInitialized() { return false; }
+bool Tollgate::IsCrossPromoInitialized() {
+    HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get();
+    return ads && ads->FetchCompleted;
+}
 void Tollgate::ShowCrosspromoIcon() {}
 void Tollgate::ShowCrosspromoVideo() {}
 void Tollgate::ShowCrosspromoNativeAd() {}

@@ -18,6 +18,7 @@
 // State changes are traced as "mediation" events. Main thread only.
 #include <string>
 
+#include "Tollgate/HalvaneAds/HalvaneAds.h"
 #include "Tollgate/TG_GameAnalytics.h"
 #include "engine/Events/Event.h"
 #include "engine/Routines/Routine.h"
@@ -45,6 +46,8 @@ public:
     bool isBannerLoaded = false;        // a hidden banner is ready to display
     bool isInterstitialLoaded = false;  // an interstitial is ready to show
     std::string MED_KEY;                // the app key handed to the SDK
+    // The cross-promotion component attached when mediation starts; empty before.
+    Engine::Handle<HalvaneAds::HalvaneAds> _HalvaneAds;
     Engine::Handle<TG_GameAnalytics> _GameAnalytics;
 
     // The live mediation component, or null while none exists (and after engine teardown).
@@ -106,10 +109,11 @@ public:
     // Shows a rewarded video when one is available; success arrives as OnRewardedVideoCompleted.
     void ShowRewardedVideo();
 
-    // Cross-promotion: the catalogue client is not part of this build, so the house interstitial
-    // is never ready (false) and the other requests do nothing.
-    bool ShowCrosspromoInterstitial();
+    // True when _HalvaneAds exists and its catalogue is complete.
     bool IsCrossPromoInitialized();
+    // Cross-promotion shows: the house ads' views are not part of this build, so the house
+    // interstitial is never shown (false) and the other requests do nothing.
+    bool ShowCrosspromoInterstitial();
     void ShowCrosspromoIcon();
     void ShowCrosspromoVideo();
     void ShowCrosspromoNativeAd();
