@@ -40,8 +40,9 @@ public:
     virtual bool IsGameEnded() const = 0;
     // Shows `rewardVal` as the run's reward.
     virtual void OverrideRewardsValue(int rewardVal) = 0;
-    // Shows how far along the current (sub-)level the run has come, 0 to 1.
-    virtual void UpdateRunProgress(float fraction) = 0;
+    // Shows how far along the current (sub-)level the run has come, 0 to 1; a controller
+    // without a progress display ignores it.
+    virtual void UpdateRunProgress(float /*fraction*/) {}
 };
 
 class GameManager {

@@ -18,7 +18,11 @@ namespace {
 void ShowCount(const Engine::Handle<Engine::GameObject>& button, const Engine::Handle<Engine::UI::Text>& label,
                std::int32_t count) {
     if (Engine::GameObject* b = button.Get(); b && b->ActiveSelf() != (count > 0)) b->SetActive(count > 0);
-    if (Engine::UI::Text* l = label.Get()) l->SetText("x" + std::to_string(count));
+    if (Engine::UI::Text* l = label.Get()) {
+        std::string text = "x";
+        text += std::to_string(count);
+        l->SetText(std::move(text));
+    }
 }
 
 FieldOfView* ConeOf(const AIHandle& guard) {

@@ -56,7 +56,7 @@ void StealthScore::Reached(const Engine::GameObject& point) {
     // Walking back and forth through a gate earns nothing twice.
     for (const auto& each : reached)
         if (each.Get() == &point) return;
-    reached.emplace_back(const_cast<Engine::GameObject*>(&point));
+    reached.emplace_back(&point);
     if (!seenSinceLastPoint) Award(UnseenStretchPoints, "unseen_stretch");
     seenSinceLastPoint = false;
     if (routePoints == 0) routePoints = RoutePoints(point);

@@ -109,6 +109,9 @@ void ThreatIndicator::LateUpdate() {
     FollowLevel();
     CollectThreats();
     const Engine::Camera* camera = PlayerCamera();
+    // Screen pixels per canvas unit, which the markers are placed in.
+    const auto* canvas = GetComponentInParent<Engine::UI::Canvas>();
+    const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
     float fullest = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         Engine::GameObject* marker = Markers[i].Get();
@@ -117,7 +120,7 @@ void ThreatIndicator::LateUpdate() {
             continue;
         }
         SetActive(marker, true);
-        PlaceMarker(i, threats[i], camera);
+        PlaceMarker(i, threats[i], camera, scale);
         fullest = std::max(fullest, threats[i].fill);
     }
     SetFlash(fullest);
@@ -129,10 +132,8 @@ void ThreatIndicator::LateUpdate() {
     TraceChanges();
 }
 
-void ThreatIndicator::PlaceMarker(size_t index, const Threat& threat, const Engine::Camera* camera) {
+void ThreatIndicator::PlaceMarker(size_t index, const Threat& threat, const Engine::Camera* camera, float scale) {
     MarkerParts& p = parts[index];
-    const auto* canvas = GetComponentInParent<Engine::UI::Canvas>();
-    const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
     const Vector2 size = Engine::Screen::Size() / scale;
     const Vector2 half = p.root->SizeDelta() * 0.5f;
 

@@ -74,7 +74,7 @@ private:
 
     void FollowLevel();
     void CollectThreats();
-    void PlaceMarker(size_t index, const Threat& threat, const Engine::Camera* camera);
+    void PlaceMarker(size_t index, const Threat& threat, const Engine::Camera* camera, float scale);
     void TurnToBustingGuard(const AIHandle& guard);
     void TraceChanges();
     void SetFlash(float fill);

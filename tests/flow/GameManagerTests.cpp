@@ -52,7 +52,6 @@ public:
     void GameLoose(LossCause cause) override { losses.push_back(cause); }
     bool IsGameEnded() const override { return false; }
     void OverrideRewardsValue(int rewardVal) override { rewardsShown.push_back(rewardVal); }
-    void UpdateRunProgress(float) override {}
 };
 
 struct GameManagerTest : ::testing::Test {

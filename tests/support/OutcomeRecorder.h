@@ -47,7 +47,6 @@ public:
     // The recorder never ends a run: guards keep acting on the player after a bust.
     bool IsGameEnded() const override { return false; }
     void OverrideRewardsValue(int) override {}
-    void UpdateRunProgress(float) override {}
 
 private:
     static bool IsLoss(const std::string& call) { return call.starts_with("loss"); }
