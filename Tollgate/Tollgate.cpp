@@ -207,15 +207,50 @@ void Tollgate::ShowRewardedVideo() {
     AdNetwork::ShowRewardedVideo();
 }
 
-bool Tollgate::ShowCrosspromoInterstitial() { return false; }
 bool Tollgate::IsCrossPromoInitialized() {
     HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get();
     return ads && ads->FetchCompleted;
 }
-void Tollgate::ShowCrosspromoIcon() {}
-void Tollgate::ShowCrosspromoVideo() {}
-void Tollgate::ShowCrosspromoNativeAd() {}
-void Tollgate::DestroyCrossPromo(Shared::AdTypes) {}
+
+bool Tollgate::ShowCrosspromoInterstitial() {
+    if (!IsCrossPromoInitialized()) return false;
+    _HalvaneAds->ShowInterstitial();
+    return true;
+}
+
+bool Tollgate::ShowCrosspromoVideoWithPosition(float PosX, float PosY) {
+    if (!IsCrossPromoInitialized()) return false;
+    _HalvaneAds->ShowVideoWithPosition(PosX, PosY);
+    return true;
+}
+
+bool Tollgate::ShowCrosspromoNativeAdWithPosition(float PosX, float PosY) {
+    if (!IsCrossPromoInitialized()) return false;
+    _HalvaneAds->ShowNativeAdWithPosition(PosX, PosY);
+    return true;
+}
+
+void Tollgate::ShowCrosspromoIcon() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowIcon();
+}
+void Tollgate::ShowCrosspromoBanner() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowBanner();
+}
+void Tollgate::ShowCrosspromoNativeAd() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowNativeAd();
+}
+void Tollgate::ShowCrosspromoVideo() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowVideo(nullptr);
+}
+
+void Tollgate::HideCrosspromoIcon() { DestroyCrossPromo(Shared::AdTypes::ICON); }
+void Tollgate::HideCrosspromoBanner() { DestroyCrossPromo(Shared::AdTypes::BANNER); }
+void Tollgate::HideCrosspromoNativeAd() { DestroyCrossPromo(Shared::AdTypes::NATIVE); }
+void Tollgate::HideCrosspromoVideo() { DestroyCrossPromo(Shared::AdTypes::VIDEO); }
+
+void Tollgate::DestroyCrossPromo(Shared::AdTypes adtype) {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->DestroyAd(adtype);
+}
 
 void Tollgate::SceneLoadEvent(const std::string& LevelName) {
     if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->SceneLoadEvent(LevelName);

@@ -111,12 +111,22 @@ public:
 
     // True when _HalvaneAds exists and its catalogue is complete.
     bool IsCrossPromoInitialized();
-    // Cross-promotion shows: the house ads' views are not part of this build, so the house
-    // interstitial is never shown (false) and the other requests do nothing.
+    // Cross-promotion shows, forwarded to _HalvaneAds. The interstitial and the positioned
+    // shows happen only once its catalogue is complete (false otherwise, and nothing shown);
+    // icon, banner, native and video defer themselves until then. Nothing without _HalvaneAds.
     bool ShowCrosspromoInterstitial();
+    bool ShowCrosspromoVideoWithPosition(float PosX, float PosY);
+    bool ShowCrosspromoNativeAdWithPosition(float PosX, float PosY);
     void ShowCrosspromoIcon();
-    void ShowCrosspromoVideo();
+    void ShowCrosspromoBanner();
     void ShowCrosspromoNativeAd();
+    void ShowCrosspromoVideo();
+    // Hides, through DestroyCrossPromo.
+    void HideCrosspromoIcon();
+    void HideCrosspromoBanner();
+    void HideCrosspromoNativeAd();
+    void HideCrosspromoVideo();
+    // _HalvaneAds.DestroyAd(adtype).
     void DestroyCrossPromo(Shared::AdTypes adtype);
 
     // Analytics forwarding to _GameAnalytics (level indices as decimal text).

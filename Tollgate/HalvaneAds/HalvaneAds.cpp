@@ -75,6 +75,7 @@ void HalvaneAds::HalvaneAdsInit() {
 }
 
 Engine::Routine HalvaneAds::InitializeHalvaneAds() {
+    CacheAdPrefabs();
     if (SharedUtils::ProjectID == -1) {
         SharedUtils::ShowError_TG("Project Id Not Created. Sync Project First");
         syncing = false;

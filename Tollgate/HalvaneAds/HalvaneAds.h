@@ -50,6 +50,7 @@ struct ServerReply;
 namespace HalvaneInteractive::HalvaneAds {
 
 class HalvaneAdsIcon;
+class HalvaneAdsNative;
 class HalvaneAdsVideo;
 
 class HalvaneAds : public Engine::Component {
@@ -158,6 +159,18 @@ public:
 
 private:
     bool syncing = false;
+
+    // The entry under the format's cursor once advanced; null (logged once per format) when the
+    // catalogue holds no entry of its kind.
+    const CrossPromoURL* NextEntry(Shared::AdTypes format, std::int32_t& cursor);
+    // The next native entry's pictures and a new native view for them; null when there is
+    // nothing to show.
+    HalvaneAdsNative* FillNative(std::shared_ptr<Engine::Texture>& picture, std::shared_ptr<Engine::Texture>& icon,
+                                 const CrossPromoURL*& entry);
+    // The local file of the next video entry; nullopt (logged) when there is none on the device.
+    std::optional<std::string> NextClip(const CrossPromoURL*& entry);
+    // Formats (bits by AdTypes value) whose empty kind has been logged.
+    unsigned nothingToShowLogged = 0;
 };
 
 }  // namespace HalvaneInteractive::HalvaneAds
