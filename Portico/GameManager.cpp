@@ -115,3 +115,7 @@ void GameManager::GameLoose(HalvaneInteractive::Portico::LossCause cause) {
 void GameManager::UpdateRewards(int amount) {
     if (IGameplayController* target = Target("UpdateRewards")) target->OverrideRewardsValue(amount);
 }
+
+void GameManager::UpdateProgress(float fraction) {
+    if (IGameplayController* target = Target("UpdateProgress")) target->UpdateRunProgress(fraction);
+}

@@ -40,6 +40,9 @@ public:
     virtual bool IsGameEnded() const = 0;
     // Shows `rewardVal` as the run's reward.
     virtual void OverrideRewardsValue(int rewardVal) = 0;
+    // Shows how far along the current (sub-)level the run has come, 0 to 1; a controller
+    // without a progress display ignores it.
+    virtual void UpdateRunProgress(float /*fraction*/) {}
 };
 
 class GameManager {
@@ -95,6 +98,8 @@ public:
     void GameLoose(HalvaneInteractive::Portico::LossCause cause);
     // Forwards to GC's OverrideRewardsValue with the amount.
     void UpdateRewards(int amount);
+    // Forwards to GC's UpdateRunProgress: the share of the current level's route done, 0 to 1.
+    void UpdateProgress(float fraction);
 
     // The registered gameplay controller, or null (none registered, or it was destroyed).
     IGameplayController* Controller() const;

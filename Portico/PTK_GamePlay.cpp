@@ -2,6 +2,7 @@
 // loss, rewards, revive, rating prompt) is in PTK_GamePlayOutcome.cpp.
 #include "Portico/PTK_GamePlay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Portico/Dialogs.h"
@@ -79,11 +80,15 @@ void PTK_GamePlay::DescribeFields(Engine::FieldList<PTK_GamePlay>& f) {
         .Field("GameWinMenuButton", &PTK_GamePlay::GameWinMenuButton)
         .Field("GameWinNextButton", &PTK_GamePlay::GameWinNextButton)
         .Field("GameLooseDialogue", &PTK_GamePlay::GameLooseDialogue)
+        .Field("GuardLossTitleObject", &PTK_GamePlay::GuardLossTitleObject)
+        .Field("BladesLossTitleObject", &PTK_GamePlay::BladesLossTitleObject)
+        .Field("BladesLossEffect", &PTK_GamePlay::BladesLossEffect)
         .Field("ReviveButton", &PTK_GamePlay::ReviveButton)
         .Field("ReviveFill", &PTK_GamePlay::ReviveFill)
         .Field("LevelSpawner", &PTK_GamePlay::LevelSpawner)
         .Field("PlayerRef", &PTK_GamePlay::PlayerRef)
         .Field("ControllsDemo", &PTK_GamePlay::ControllsDemo)
+        .Field("ControlsDemoOnFirstLevelOnly", &PTK_GamePlay::ControlsDemoOnFirstLevelOnly)
         .Method("PauseGame", &PTK_GamePlay::PauseGame)
         .Method("ResumeGame", &PTK_GamePlay::ResumeGame)
         .Method("LoadMainMenu", &PTK_GamePlay::LoadMainMenu)
@@ -158,7 +163,7 @@ void PTK_GamePlay::InitializeVariables() {
 
 void PTK_GamePlay::InitializeUI() {
     for (const auto* object : {&PauseDialogue, &ExitDialogue, &GameLooseDialogue, &GameWinDialogue, &RewardPanel,
-                               &GameWinTitleObject, &SubLevelWinTitleObject})
+                               &GameWinTitleObject, &SubLevelWinTitleObject, &BladesLossEffect})
         SetActive(*object, false);
     if (Engine::UI::Button* revive = ReviveButton.Get()) revive->GetGameObject().SetActive(false);
 
@@ -173,10 +178,10 @@ void PTK_GamePlay::InitializeUI() {
         SetActive(GameWinMenuButton, true);
     }
 
-    if (EnableStartCounter) {
+    if (EnableStartCounter && (!ControlsDemoOnFirstLevelOnly || currentLevel <= 1)) {
         StartControlsDemo();
     } else {
-        SetActive(StartCounterObject, false);
+        if (!EnableStartCounter) SetActive(StartCounterObject, false);
         // An overlay authored visible, or left up by a run that ended during its demo, would
         // otherwise cover the whole run.
         SetActive(ControllsDemo, false);
@@ -262,6 +267,13 @@ void PTK_GamePlay::UpdateSubLevelUI() {
     if (Engine::UI::Image* bar = SubLevelProgress.Get())
         bar->SetFillAmount(TotalSubLevels > 0 ? static_cast<float>(currentSublevel) / static_cast<float>(TotalSubLevels)
                                               : 0.0f);
+}
+
+void PTK_GamePlay::UpdateRunProgress(float fraction) {
+    Engine::UI::Image* bar = SubLevelProgress.Get();
+    if (!bar || TotalSubLevels <= 0 || GameEnded) return;
+    const float done = static_cast<float>(currentSublevel) + std::clamp(fraction, 0.0f, 1.0f);
+    bar->SetFillAmount(std::min(done / static_cast<float>(TotalSubLevels), 1.0f));
 }
 
 void PTK_GamePlay::OverrideRewardsValue(int rewardVal) {

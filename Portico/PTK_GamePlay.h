@@ -139,6 +139,12 @@ public:
     Engine::Handle<Engine::GameObject> GameWinNextButton;
     // Loss dialog (authored).
     Engine::Handle<Engine::GameObject> GameLooseDialogue;
+    // The loss dialog's title and message for a guard's bust, and for the blades (authored;
+    // the one for the run's loss cause is shown, the other hidden).
+    Engine::Handle<Engine::GameObject> GuardLossTitleObject;
+    Engine::Handle<Engine::GameObject> BladesLossTitleObject;
+    // Shown over the HUD from a loss to the blades until the run ends (authored).
+    Engine::Handle<Engine::GameObject> BladesLossEffect;
     // Revive offer; its object is shown and hidden (authored; its action is authored with it).
     Engine::Handle<Engine::UI::Button> ReviveButton;
     // Revive countdown ring, a filled image (authored).
@@ -178,6 +184,8 @@ public:
     Engine::Handle<Engine::GameObject> PlayerRef;
     // Controls tutorial overlay (authored).
     Engine::Handle<Engine::GameObject> ControllsDemo;
+    // The controls tutorial shows on level 1 only; later levels start without it (authored).
+    bool ControlsDemoOnFirstLevelOnly = false;
 
     // Asked on a loss whether a revive can be offered; empty (the default) asks
     // AdsManager::IsRewardVideoAvailable(). Set by a product with its own rewarded flow, or by
@@ -204,6 +212,10 @@ public:
     void UpdateSubLevelUI();
     // RewardText shows `rewardVal`; the coin balance is not touched.
     void OverrideRewardsValue(int rewardVal) override;
+    // The level bar between its marks: the sub-levels completed plus `fraction` (clamped to
+    // [0, 1]) of the one being played, over TotalSubLevels. UpdateSubLevelUI (run start, win)
+    // sets it back to the completed sub-levels alone.
+    void UpdateRunProgress(float fraction) override;
     // Shows the pause ad and the pause dialog, pauses the music and slows game time to the kit's
     // pause time scale. Pair with ResumeGame.
     void PauseGame();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_SaveSystem.h"
@@ -143,6 +144,11 @@ void PTK_GamePlay::GameLoose(LossCause cause) {
     PlayOutcomeSound(SoundType::LevelFailed);
     SetPlayerControl(false);
     Engine::Trace::Write("loss", {{"level", currentLevel}, {"cause", CauseName(cause)}});
+    // A cut is not a bust: the dialog names what ended the run, and the blades mark the screen.
+    const bool blades = cause == LossCause::Blades;
+    for (auto [view, on] : {std::pair{&GuardLossTitleObject, !blades}, std::pair{&BladesLossTitleObject, blades},
+                            std::pair{&BladesLossEffect, blades}})
+        if (Engine::GameObject* object = view->Get()) object->SetActive(on);
 
     lossRoutine = StartRoutine(GameLooseLogic());
     if (EnableReviveSystem && RewardVideoAvailable()) {
@@ -237,6 +243,7 @@ void PTK_GamePlay::ContinueRun() {
     if (Engine::UI::Button* revive = ReviveButton.Get()) revive->GetGameObject().SetActive(false);
     if (Engine::GameObject* dialog = GameLooseDialogue.Get()) dialog->SetActive(false);
     if (Engine::GameObject* panel = RewardPanel.Get()) panel->SetActive(false);
+    if (Engine::GameObject* effect = BladesLossEffect.Get()) effect->SetActive(false);
     GameEnded = false;
     if (GameManager::Instance().IsSFXControllerAvailable()) PTK_SFXController::Instance()->ResumMusicLoop();
     SetPlayerControl(true);

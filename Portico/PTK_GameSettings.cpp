@@ -1,6 +1,7 @@
 #include "Portico/PTK_GameSettings.h"
 
 #include "Portico/GameManager.h"
+#include "Portico/PTK_MainMenu.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
@@ -29,7 +30,8 @@ void PTK_GameSettings::DescribeFields(Engine::FieldList<PTK_GameSettings>& f) {
         .Method("SetMusicVolume", &PTK_GameSettings::SetMusicVolume)
         .Method("SetSFXVolume", &PTK_GameSettings::SetSFXVolume)
         .Method("SaveSettings", &PTK_GameSettings::SaveSettings)
-        .Method("DiscardSettings", &PTK_GameSettings::DiscardSettings);
+        .Method("DiscardSettings", &PTK_GameSettings::DiscardSettings)
+        .Method("ResetGame", &PTK_GameSettings::ResetGame);
 }
 
 void PTK_GameSettings::OnEnable() {
@@ -107,4 +109,11 @@ void PTK_GameSettings::DiscardSettings() {
     LoadStoredValues();
     if (PTK_SFXController* controller = PTK_SFXController::Instance()) controller->LoadDefaultVolumes();
     GetGameObject().SetActive(false);
+}
+
+void PTK_GameSettings::ResetGame() {
+    if (auto* menu = GetComponentInParent<PTK_MainMenu>())
+        menu->ResetGame();
+    else
+        Engine::Log::Warning("PTK_GameSettings on '", GetGameObject().Name(), "': no main menu above to reset the progress");
 }

@@ -9,7 +9,9 @@
 // range SaveData and PTK_SFXController use. While the component is enabled it binds the
 // sliders' change events to SetMusicVolume / SetSFXVolume itself (a slider has no authored
 // listeners). The dialog's buttons are bound in content, with PTK_ButtonAction calling the
-// registered methods "SaveSettings" and "DiscardSettings".
+// registered methods "SaveSettings", "DiscardSettings" and "ResetGame" (the main menu's reset
+// question, for the settings screen under the menu: destructive choices belong in the settings,
+// not in the corner where a player expects Back).
 //
 // Without an audio controller the sliders still move and can be saved; nothing is heard.
 // Main thread only.
@@ -34,6 +36,9 @@ public:
     // Puts the stored volumes back on the sliders and, when there is an audio controller, in
     // the mixer; then deactivates the dialog's object. Nothing is written.
     void DiscardSettings();
+    // The "Reset progress" button: asks the main menu this screen belongs to (its nearest
+    // PTK_MainMenu above) to ask its reset question; logged and ignored without one.
+    void ResetGame();
 
     // Binds the sliders, then shows the stored volumes on them (which also pushes them to the
     // mixer through the sliders' change events).

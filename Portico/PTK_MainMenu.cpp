@@ -7,6 +7,7 @@
 #include "Portico/GameManager.h"
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_InterfaceController.h"
+#include "Portico/PTK_Inventory.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/SaveData.h"
@@ -201,6 +202,21 @@ void PTK_MainMenu::Facebook() { Engine::Application::OpenURL(PTKSettings::GetFac
 void PTK_MainMenu::Youtube() { Engine::Application::OpenURL(PTKSettings::GetYoutubeURL()); }
 
 void PTK_MainMenu::ResetGame() {
+    // One tap must not lose every level and coin: the wipe waits for an explicit answer.
+    NativeBinding::UI().ShowAlertDialogWithMultipleButtons(ResetQuestionTitle, ResetQuestionMessage,
+                                                           {ResetConfirmButton, ResetCancelButton}, this,
+                                                           &PTK_MainMenu::ConfirmReset);
+}
+
+void PTK_MainMenu::ConfirmReset(const std::string& pressedButton) {
+    const bool confirmed = pressedButton == ResetConfirmButton;
+    Engine::Trace::Write("reset_prompt", {{"answer", confirmed ? "confirmed" : "cancelled"}});
+    if (!confirmed) return;
+    ResetProgress();
+    NativeBinding::UI().ShowAlertDialogWithSingleButton(ResetDoneTitle, ResetDoneMessage, AlertButton);
+}
+
+void PTK_MainMenu::ResetProgress() {
     // Volumes are the player's preferences, not progress: a wiped save must not turn the sound
     // back up (the mixer would keep the old levels until the settings screen next opened, and
     // then jump).
@@ -217,6 +233,8 @@ void PTK_MainMenu::ResetGame() {
     SaveData::Instance->MusicVolume = musicVolume;
     SaveData::Instance->SFXVolume = sfxVolume;
     PTK_SaveSystem::LoadProgress();
+    // Items were bought with the coins just wiped.
+    HalvaneInteractive::Portico::PTK_Inventory::Clear();
     // Fresh progress owns only the first character; keeping a bought one chosen would let the
     // next run use a character the save no longer unlocks.
     GameManager::Instance().CurrentPlayer = 0;

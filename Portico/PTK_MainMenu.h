@@ -6,13 +6,14 @@
 //
 // The buttons call the entry points below through PTK_ButtonAction; they play, open the player
 // selection, share, rate, open the studio's links, reopen the privacy dialog, open and close the
-// settings and exit screens, quit, and wipe the saved progress.
+// settings and exit screens, quit, and wipe the saved progress (after a confirmation).
 //
 //   The first showing in a run of the application requests only the banner (and clears
 //   GameManager::FirstLaunch); every later one also requests the MainMenu placement's ads.
 //
 // Trace events: "share" (text, url) when the share sheet is asked for, "rate" (platform) for a
-// rating request, "reset" (path, existed) after the save was wiped, "dialog" (name) when the
+// rating request, "reset_prompt" (answer "confirmed" or "cancelled") when the reset question is
+// answered, "reset" (path, existed) after the save was wiped, "dialog" (name) when the
 // settings or exit screen opens; the panels, alerts, the rating prompt and opened URLs write
 // their own events.
 //
@@ -32,6 +33,14 @@ public:
     static constexpr const char* ShareSuccessTitle = "Share Successfull";
     static constexpr const char* ShareSuccessMessage = "Thank you for sharing our game.";
     static constexpr const char* AlertButton = "Ok";
+    // The question asked before the saved progress is wiped, and the notice that follows.
+    static constexpr const char* ResetQuestionTitle = "Reset progress?";
+    static constexpr const char* ResetQuestionMessage =
+        "Your level, coins, bought characters and items will be lost. This cannot be undone.";
+    static constexpr const char* ResetConfirmButton = "Reset";
+    static constexpr const char* ResetCancelButton = "Cancel";
+    static constexpr const char* ResetDoneTitle = "Progress reset";
+    static constexpr const char* ResetDoneMessage = "You start again from level 1.";
 
     // Show the cross-promotion icon ad while the menu is open.
     bool EnableIconAd = true;
@@ -70,10 +79,16 @@ public:
     void Facebook();
     // Opens the studio's YouTube page.
     void Youtube();
-    // Wipes the saved progress without asking: a new save file with fresh progress. The volumes
-    // (player preferences, not progress) are kept, and the chosen character goes back to the
-    // first one, as at every start.
+    // The reset button: asks ResetQuestionTitle with "Reset" and "Cancel" (Cancel last, so the
+    // back key and a dismissing tap land on it); ConfirmReset follows with the answer.
     void ResetGame();
+    // Completion of the reset question: "Reset" wipes the progress (ResetProgress) and tells so
+    // with the ResetDoneTitle alert; any other answer changes nothing.
+    void ConfirmReset(const std::string& pressedButton);
+    // Wipes the saved progress: a new save file with fresh progress, and the store inventory
+    // emptied. The volumes (player preferences, not progress) are kept, and the chosen character
+    // goes back to the first one, as at every start.
+    void ResetProgress();
     // Completion of the share sheet: the "Share Successfull" alert unless it was dismissed.
     void FinishedSharing(NativeServices::ShareResult result);
 

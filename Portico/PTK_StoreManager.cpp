@@ -5,6 +5,7 @@
 #include "Portico/GameManager.h"
 #include "Portico/PTKSettings.h"
 #include "Portico/PTK_SFXController.h"
+#include "Portico/PTK_Inventory.h"
 #include "Portico/PTK_SaveSystem.h"
 #include "Portico/PorticoStartup.h"
 #include "Portico/SaveData.h"
@@ -180,6 +181,9 @@ void PTK_StoreManager::PurchaseVirtualItem() {
     if (*tempIdentifer == SampleItemIdentifier) Engine::Log::Info(OneHundredBulletsLog);
     if (GameManager::Instance().IsSFXControllerAvailable())
         PTK_SFXController::Instance()->PlaySingleSFX(SoundType::VirtualItemPurchased);
+    // The item is stored before the coins: a run killed between the two writes then keeps what
+    // was paid for, at worst without having paid.
+    HalvaneInteractive::Portico::PTK_Inventory::Add(*tempIdentifer);
     PTK_SaveSystem::SaveProgress();
     Engine::Trace::Write("purchase", {{"item", *tempIdentifer}, {"price", item.Price}, {"balance", save.Coins}});
     if (tempCurrency == CurrencyTypes::Coins)

@@ -2,9 +2,10 @@
 // The kit's shop of virtual items bought with coins. The items are authored with their buttons
 // in the store panel; at creation every button gets its item's name, price and icon and a click
 // listener. A click checks the coin balance and asks the player to confirm in a native
-// two-button alert; "Purchase" deducts the price, saves and reports the purchase in a one-button
-// alert. The store keeps no inventory: a purchase is recorded only as the lower balance, and
-// only the sample item "onehundred_bullets" has an effect of its own (a debug log line).
+// two-button alert; "Purchase" adds one of the item to the player's inventory (PTK_Inventory, a
+// file of its own), deducts the price, saves and reports the purchase in a one-button alert.
+// What an item does is the game's (it takes items from the inventory); the sample item
+// "onehundred_bullets" also writes a debug log line.
 //
 //   PTK_StoreManager::Instance()->OpenStore(true);   // the panel over a stopped game
 //   PTK_StoreManager::Instance()->CloseStore();      // back to the default time scale

@@ -1,5 +1,6 @@
 #include "Portico/PorticoStartup.h"
 
+#include "Portico/PTK_BackButton.h"
 #include "Portico/PTK_ButtonAction.h"
 #include "Portico/PTK_GamePlay.h"
 #include "Portico/PTK_GameSettings.h"
@@ -20,6 +21,7 @@ namespace HalvaneInteractive::Portico {
 
 void RegisterPorticoTypes() {
     using Engine::TypeRegistry;
+    TypeRegistry::RegisterComponent<PTK_BackButton>("PTK_BackButton");
     TypeRegistry::RegisterComponent<PTK_ButtonAction>("PTK_ButtonAction");
     TypeRegistry::RegisterComponent<GamePlay::PTK_GamePlay>("PTK_GamePlay");
     TypeRegistry::RegisterComponent<PTK_GameSettings>("PTK_GameSettings");

@@ -20,6 +20,7 @@ extern const Engine::Subsystem KitAdsSourceSubsystem;
 extern const Engine::Subsystem PTKSettingsSubsystem;
 extern const Engine::Subsystem PTK_InitializerSubsystem;
 extern const Engine::Subsystem PTK_SaveSystemSubsystem;
+extern const Engine::Subsystem PTK_InventorySubsystem;
 extern const Engine::Subsystem SaveDataSubsystem;
 }  // namespace HalvaneInteractive::Portico
 

@@ -68,6 +68,7 @@ constexpr const Engine::Subsystem* Subsystems[] = {
     &Portico::PTKSettingsSubsystem,
     &Portico::PTK_InitializerSubsystem,
     &Portico::PTK_SaveSystemSubsystem,
+    &Portico::PTK_InventorySubsystem,
     &Portico::SaveDataSubsystem,
     &PTK_InterfaceControllerSubsystem,
     &GameManagerSubsystem,

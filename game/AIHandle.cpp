@@ -6,6 +6,7 @@
 #include "engine/Diagnostics/Trace.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Time/Time.h"
+#include "game/StealthScore.h"
 
 using Engine::Quaternion;
 using Engine::Vector3;
@@ -109,9 +110,11 @@ void AIHandle::OnTargetAcquired() {
         MoodIndex = AlertMood;
         MoodHandle(AlertMood);
         TraceState("alerted");
+        StealthScore::PlayerSeen();
     }
     if (CallBustingRoutine) {
         CallBustingRoutine = false;
+        meter.CountdownStarted(Engine::Time::TimeSinceStart());
         StartRoutine(BustCountdown());
     }
     TurnTowardsTarget();
@@ -163,11 +166,13 @@ void AIHandle::HandleDeath() {
         ReleasePlayer(*player);
     }
     TraceState("dead");
+    StealthScore::GuardTakenDown();
     SetEnabled(false);
 }
 
 Engine::Routine AIHandle::BustCountdown() {
     co_await Engine::WaitForSeconds(WaitBeforeBust);
+    meter.CountdownEnded();
     if (!TargetAcquired || !BustPlayer) co_return;
     BustPlayer = false;
     Engine::GameObject* view = FieldofView.Get();
@@ -290,6 +295,11 @@ void AIHandle::SetAnimatorBool(const char* name, bool value) {
 }
 
 bool AIHandle::IsBusting() const { return busting || AnimatorBool(BustParameter); }
+
+float AIHandle::DetectionFill() const {
+    if (busting) return 1.0f;
+    return meter.Fill(Engine::Time::TimeSinceStart(), WaitBeforeBust, SeesPlayer());
+}
 
 bool AIHandle::AnimatorBool(const char* name) const {
     const Engine::Animator* animator = AIAnimator.Get();

@@ -29,6 +29,7 @@
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
 #include "game/AIDeathHandle.h"
+#include "game/DetectionMeter.h"
 #include "game/FirstPersonController.h"
 #include "plugins/Waypoints/WaypointFollower.h"
 
@@ -125,6 +126,10 @@ public:
     bool IsDead() const { return dead; }
     // True once a bust countdown has busted the player (the animator's "Bust" is then set too).
     bool IsBusting() const;
+    // The vision cone sees the player now (never once the guard is dead).
+    bool SeesPlayer() const { return TargetAcquired && !dead; }
+    // How close the guard is to busting the player, 0 to 1 (DetectionMeter); 1 once busting.
+    float DetectionFill() const;
 
 private:
     void OnTargetAcquired();
@@ -146,6 +151,7 @@ private:
     void TraceState(const char* state) const;
 
     Engine::RoutineHandle moodRoutine;
+    DetectionMeter meter;
     bool dead = false;
     bool busting = false;
     bool warnedContent = false;

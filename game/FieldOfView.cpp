@@ -1,10 +1,12 @@
 #include "game/FieldOfView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Content/JsonCodec.h"
 #include "engine/Core/Log.h"
 #include "engine/PhysicsScene/Physics.h"
+#include "engine/Time/Time.h"
 #include "game/AIHandle.h"
 
 using Engine::Vector3;
@@ -82,7 +84,21 @@ void FieldOfView::Update() {
     if (AIHandle* guard = Controller()) guard->TargetAcquired = !visibleTargets.empty();
 }
 
-void FieldOfView::LateUpdate() { DrawFieldOfView(); }
+void FieldOfView::LateUpdate() {
+    if (!IsBlind()) {
+        DrawFieldOfView();
+    } else if (viewMesh && viewMeshFilter) {
+        viewMesh->Clear();
+    }
+}
+
+void FieldOfView::BlindFor(float seconds) {
+    blindUntil = std::max(blindUntil, Engine::Time::TimeSinceStart() + seconds);
+    // The sight is gone at once, not at the next scan.
+    FindVisibleTargets();
+}
+
+bool FieldOfView::IsBlind() const { return Engine::Time::TimeSinceStart() < blindUntil; }
 
 Engine::Routine FieldOfView::FindTargetsWithDelay(float delay) {
     // Ends when the object is deactivated: routines stop with their object.
@@ -94,12 +110,16 @@ Engine::Routine FieldOfView::FindTargetsWithDelay(float delay) {
 
 void FieldOfView::FindVisibleTargets() {
     visibleTargets.clear();
+    AIHandle* guard = Controller();
+    if (IsBlind()) {
+        if (guard) guard->TargetAcquired = false;
+        return;
+    }
     const Engine::Transform& self = GetTransform();
     const Vector3 position = self.Position();
     const Vector3 forward = self.Forward();
     const int found = Engine::Physics::OverlapSphere(position, viewRadius, overlaps, targetMask,
                                                      Engine::QueryTriggers::Ignore);
-    AIHandle* guard = Controller();
     for (int i = 0; i < found; ++i) {
         Engine::GameObject& target = overlaps[static_cast<size_t>(i)]->GetGameObject();
         const Vector3 targetPosition = target.GetTransform().Position();

@@ -16,7 +16,8 @@
 // apex plus every point, fanned into triangles (0, i + 1, i + 2); it is drawn by the
 // MeshFilter viewMeshFilter. Rebuilding reuses its buffers: nothing is allocated once warm.
 //
-// Deactivating the object (the guard's death, the level's end) stops both. Main thread only.
+// Deactivating the object (the guard's death, the level's end) stops both. A blinded cone (a
+// smoke bomb, BlindFor) sees nothing and is not drawn until its time is up. Main thread only.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -116,6 +117,12 @@ public:
     void FindVisibleTargets();
     // Rebuilds the cone mesh now from the object's current pose.
     void DrawFieldOfView();
+    // Blinds the cone for `seconds` of game time from now (longer blindness already running is
+    // kept): the scans find nothing, so the guard loses the player, and the cone is not drawn.
+    void BlindFor(float seconds);
+    // The cone is blinded now.
+    bool IsBlind() const;
+
     // One sight ray at world yaw `globalAngle`.
     ViewCastInfo ViewCast(float globalAngle) const;
     // Binary search between two rays for the edge between them.
@@ -130,6 +137,7 @@ private:
     std::vector<Engine::Vector3> viewPoints;
     std::array<Engine::Collider*, 32> overlaps{};
     Engine::RoutineHandle scan;
+    double blindUntil = -1;
     int reservedSteps = 0;
     bool started = false;
     bool warnedSteps = false;

@@ -7,10 +7,13 @@
 #include "game/BladesHandle.h"
 #include "game/FieldOfView.h"
 #include "game/FirstPersonController.h"
+#include "game/ItemBelt.h"
 #include "game/LevelSpawner.h"
 #include "game/PEDestoryTimed.h"
 #include "game/PathPoinstHandle.h"
 #include "game/PlayerWinLoseHandle.h"
+#include "game/StealthScore.h"
+#include "game/ThreatIndicator.h"
 #include "game/WinAnimationHandle.h"
 
 void RegisterGameTypes() {
@@ -21,9 +24,12 @@ void RegisterGameTypes() {
     TypeRegistry::RegisterComponent<BladesHandle>("BladesHandle");
     TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
     TypeRegistry::RegisterComponent<FirstPersonController>("FirstPersonController");
+    TypeRegistry::RegisterComponent<ItemBelt>("ItemBelt");
     TypeRegistry::RegisterComponent<LevelSpawner>("LevelSpawner");
     TypeRegistry::RegisterComponent<PEDestoryTimed>("PEDestoryTimed");
     TypeRegistry::RegisterComponent<PathPoinstHandle>("PathPoinstHandle");
     TypeRegistry::RegisterComponent<PlayerWinLoseHandle>("PlayerWinLoseHandle");
+    TypeRegistry::RegisterComponent<StealthScore>("StealthScore");
+    TypeRegistry::RegisterComponent<ThreatIndicator>("ThreatIndicator");
     TypeRegistry::RegisterComponent<WinAnimationHandle>("WinAnimationHandle");
 }

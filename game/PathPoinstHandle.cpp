@@ -2,6 +2,7 @@
 
 #include "engine/Content/JsonCodec.h"
 #include "game/FirstPersonController.h"
+#include "game/StealthScore.h"
 
 namespace {
 bool IsPlayer(const Engine::Collider& c) { return c.GetGameObject().CompareTag("Player"); }
@@ -19,6 +20,7 @@ void PathPoinstHandle::OnTriggerEnter(Engine::Collider& other) {
     if (!IsPlayer(other) || !PlayerEnterDetected) return;
     PlayerEnterDetected = false;
     PlayerExitDetected = true;
+    StealthScore::PathPointReached(GetGameObject());
     if (TriggerEnterExitWork == 0)
         if (Engine::GameObject* next = NextPathPoint.Get()) HandTarget(other, *next);
 }

@@ -5,6 +5,7 @@
 #include "engine/Core/Log.h"
 #include "engine/PhysicsScene/CharacterController.h"
 #include "game/FirstPersonController.h"
+#include "game/StealthScore.h"
 #include "game/WinAnimationHandle.h"
 
 void PlayerWinLoseHandle::DescribeFields(Engine::FieldList<PlayerWinLoseHandle>& f) {
@@ -44,6 +45,7 @@ void PlayerWinLoseHandle::OnTriggerEnter(Engine::Collider& other) {
             Engine::Log::Error("PlayerWinLoseHandle: goal '", object.Name(),
                                "' has no WinAnimationHandle; the win plays no effect");
         }
+        StealthScore::GoalReached();
         GameManager::Instance().GameWin();
     }
     if (OneTimeCheck && object.CompareTag("Blades")) {

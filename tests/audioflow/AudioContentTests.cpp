@@ -63,7 +63,7 @@ TEST(AudioContent, TheAudioControllerTemplateAuthorsEverySoundAndBothChannels) {
     EXPECT_LE(sfx->GamePlayVolume, 1.0f);
 }
 
-TEST(AudioContent, TheSettingsScreenTemplateHasTwoLinearSlidersASaveAndACloseButtonAndLabels) {
+TEST(AudioContent, TheSettingsScreenTemplateHasTwoLinearSlidersASaveAResetAndACloseButtonAndLabels) {
     TestEngine engine;
     PTK_GameSettings* dialog = SpawnSettingsScreen();
     ASSERT_NE(dialog, nullptr);
@@ -81,13 +81,13 @@ TEST(AudioContent, TheSettingsScreenTemplateHasTwoLinearSlidersASaveAndACloseBut
     dialog->GetGameObject().GetComponentsInChildren(buttons, true);
     std::vector<std::string> buttonNames;
     for (auto* b : buttons) buttonNames.push_back(b->GetGameObject().Name());
-    EXPECT_EQ(buttonNames, (std::vector<std::string>{"SaveButton", "CloseButton"}));
+    EXPECT_EQ(buttonNames, (std::vector<std::string>{"SaveButton", "ResetButton", "CloseButton"}));
 
     std::vector<Engine::UI::Text*> texts;
     dialog->GetGameObject().GetComponentsInChildren(texts, true);
     std::vector<std::string> words;
     for (auto* t : texts) words.push_back(t->GetText());
-    for (const char* expected : {"Settings", "Music", "Sound", "Save", "Close"})
+    for (const char* expected : {"Settings", "Music", "Sound", "Save", "Reset progress", "Close"})
         EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected;
 
     Open(*dialog);

@@ -22,6 +22,20 @@ TEST(ShippedLevelsAutoplayTest, ThePatientBotWinsEveryShippedLevelInOneRun) {
     // The patient bot is never even seen: no guard turns alert.
     EXPECT_TRUE(game.Events("guard").empty()) << game.Events("guard").front().dump();
     EXPECT_EQ(game.SaveFile()["Level"], 6);
+    // Each run scores from its own play: unseen stretches on the way, the seconds left at the goal.
+    auto scores = game.Events("score");
+    for (int i = 0; i < 5; ++i) {
+        const double from = starts[i]["time"], to = wins[i]["time"];
+        int points = 0;
+        bool bonus = false;
+        for (auto& e : scores)
+            if (e["time"].get<double>() >= from && e["time"].get<double>() <= to) {
+                points += e["points"].get<int>();
+                bonus = bonus || e["reason"] == "time_bonus";
+            }
+        EXPECT_GT(points, 0) << "level " << i + 1;
+        EXPECT_TRUE(bonus) << "level " << i + 1;
+    }
 }
 
 struct RecklessCase {
@@ -50,6 +64,21 @@ TEST_P(RecklessAutoplayTest, TheRecklessBotLosesTheLevelToItsFirstDanger) {
         bool busting = false;
         for (auto& e : game.Events("guard")) busting = busting || e["state"] == "busting";
         EXPECT_TRUE(busting) << "a guard's bust ends the run";
+        // Before every bust the player was shown the guard who saw them, for the whole delay.
+        auto detections = game.Events("detection");
+        double runFrom = 0;
+        for (auto& loss : losses) {
+            const double at = loss["time"];
+            bool warned = false;
+            for (auto& e : detections) {
+                const double t = e["time"];
+                warned = warned || (e["state"] == "seen" && t > runFrom && t <= at - 1.5);
+            }
+            EXPECT_TRUE(warned) << "a marker came up before the bust at " << at;
+            runFrom = at;
+        }
+    } else {
+        for (auto& e : game.Events("detection")) EXPECT_NE(e["state"], "busted") << "a cut is not a bust";
     }
 }
 

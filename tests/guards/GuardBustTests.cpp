@@ -171,5 +171,28 @@ TEST_F(GuardBustTest, TheLookAroundEndingWhileThePlayerIsSeenAgainChangesNothing
     EXPECT_TRUE(Shown(1));
 }
 
+TEST_F(GuardBustTest, TheDetectionMeterFillsOverTheBustDelayEmptiesWhenSightIsBrokenAndTellsTheTruthAfter) {
+    EXPECT_EQ(guard->DetectionFill(), 0.0f) << "empty before a sighting";
+    const double start = FirstSighting();
+    const float delay = guard->WaitBeforeBust;
+    for (double at : {0.5, 1.0, 1.5}) {
+        StepUntilTime(start + at);
+        EXPECT_NEAR(guard->DetectionFill(), (Now() - start) / delay, 1e-3) << "at " << at << " s";
+    }
+    MoveTarget(OutOfView);  // just before a scan, as the guard would otherwise turn after it
+    StepUntilTime(start + 1.7);  // the next scan has lost the player
+    EXPECT_FALSE(guard->SeesPlayer());
+    EXPECT_EQ(guard->DetectionFill(), 0.0f) << "broken sight empties the meter";
+    MoveTarget(InView);
+    ASSERT_TRUE(engine.StepUntil([&] { return guard->SeesPlayer(); }, 0.5));
+    // Seen again before the first countdown has ended: that countdown busts at the 2 s mark, so
+    // the meter shows its share, not a new start.
+    EXPECT_NEAR(guard->DetectionFill(), (Now() - start) / delay, 1e-3);
+    EXPECT_GT(guard->DetectionFill(), 0.8f);
+    StepUntilTime(start + delay + 2 * Step);
+    EXPECT_EQ(gc->Losses(), 1);
+    EXPECT_EQ(guard->DetectionFill(), 1.0f) << "full once busting";
+}
+
 }  // namespace
 }  // namespace GuardTest

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Portico/PTK_Inventory.h"
 #include "Tollgate/Tollgate.h"
 #include "engine/Content/EnumTraits.h"
 #include "engine/Platform/Application.h"
@@ -237,7 +240,7 @@ TEST_P(MainMenuReset, ResettingLeavesANewSaveFileWithFreshProgressKeepingTheVolu
         PTK_SaveSystem::DeleteProgress();
     world.engine.ClearLogs();
 
-    world.Menu().ResetGame();
+    world.Menu().ResetProgress();
     Engine::Json file = MenuWorld::SavedFile();
     ASSERT_FALSE(file.is_discarded());
     EXPECT_EQ(file["Level"], 1);
@@ -254,5 +257,64 @@ TEST_P(MainMenuReset, ResettingLeavesANewSaveFileWithFreshProgressKeepingTheVolu
 
 INSTANTIATE_TEST_SUITE_P(SaveFile, MainMenuReset, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Present" : "Missing"; });
+
+}  // namespace
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ResetAnswer {
+    const char* name;
+    const char* press;  // the label pressed on the question
+    bool wipes;
+};
+
+class MainMenuResetQuestion : public ::testing::TestWithParam<ResetAnswer> {};
+
+TEST_P(MainMenuResetQuestion, TheResetButtonAsksFirstAndOnlyTheResetAnswerWipesTheProgress) {
+    const ResetAnswer& c = GetParam();
+    MenuWorld world;
+    world.SetProgress(4, 320, {true, false, true});
+    PTK_SaveSystem::SaveProgress();
+    HalvaneInteractive::Portico::PTK_Inventory::Add("smoke_bomb", 2);
+    const std::string before = FileBytes(PTK_SaveSystem::GetSavePath());
+    ASSERT_FALSE(before.empty());
+
+    world.Menu().ResetGame();
+    world.engine.StepFrames(1);
+    ASSERT_TRUE(NativeDialogs::IsOpen()) << "the button asks instead of wiping";
+    EXPECT_EQ(NativeDialogs::Current()->title, PTK_MainMenu::ResetQuestionTitle);
+    EXPECT_EQ(NativeDialogs::Current()->buttons, (std::vector<std::string>{"Reset", "Cancel"}));
+    EXPECT_EQ(FileBytes(PTK_SaveSystem::GetSavePath()), before) << "nothing is written while the question is open";
+
+    ASSERT_TRUE(NativeDialogs::Press(c.press));
+    world.engine.StepFrames(2);
+    const std::vector<Engine::Json> answers = world.Events("reset_prompt");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["answer"], c.wipes ? "confirmed" : "cancelled");
+    if (c.wipes) {
+        EXPECT_EQ(world.Save().Level, 1);
+        EXPECT_EQ(world.Save().Coins, 0);
+        EXPECT_EQ(world.Events("reset").size(), 1u);
+        EXPECT_EQ(HalvaneInteractive::Portico::PTK_Inventory::Count("smoke_bomb"), 0) << "bought items go too";
+        ASSERT_TRUE(NativeDialogs::IsOpen()) << "the wipe is told";
+        EXPECT_EQ(NativeDialogs::Current()->title, PTK_MainMenu::ResetDoneTitle);
+    } else {
+        EXPECT_EQ(FileBytes(PTK_SaveSystem::GetSavePath()), before) << "cancel keeps the save byte for byte";
+        EXPECT_EQ(world.Save().Level, 4);
+        EXPECT_EQ(world.Save().Coins, 320);
+        EXPECT_TRUE(world.Events("reset").empty());
+        EXPECT_EQ(HalvaneInteractive::Portico::PTK_Inventory::Count("smoke_bomb"), 2);
+        EXPECT_FALSE(NativeDialogs::IsOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MainMenuResetQuestion,
+                         ::testing::Values(ResetAnswer{"Cancel", "Cancel", false}, ResetAnswer{"Reset", "Reset", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

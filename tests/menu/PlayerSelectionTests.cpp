@@ -132,7 +132,7 @@ TEST(PlayerSelection, AfterAProgressResetABoughtCharacterIsLockedAgainInTheGridA
     EXPECT_FALSE(world.Badge(Coil).ActiveSelf());
     world.CloseSelection();
 
-    world.Menu().ResetGame();
+    world.Menu().ResetProgress();
     world.OpenSelection();
     EXPECT_TRUE(world.Badge(Coil).ActiveSelf());
     world.Selection().ChangePlayer(Coil);

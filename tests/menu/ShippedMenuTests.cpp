@@ -176,3 +176,21 @@ TEST_F(ShippedMenuTest, APlayerWithTwoHundredCoinsBuysKaitoAndPlaysWithHimAndHis
 
 }  // namespace
 
+
+TEST_F(ShippedMenuTest, ResetProgressSitsInTheSettingsAwayFromTheBackCornerAndAsksFirst) {
+    Load(120);
+    const GameObject& menu = *panels->MainMenu;
+    Engine::UI::Button* reset = ButtonNamed(menu, "ResetButton");
+    ASSERT_NE(reset, nullptr);
+    auto* menuComponent = menu.GetComponent<PTK_MainMenu>();
+    const Engine::Transform* settings = &menuComponent->SettingsScreen->GetTransform();
+    bool inSettings = false;
+    for (const Engine::Transform* t = &reset->GetTransform(); t; t = t->Parent()) inSettings |= t == settings;
+    EXPECT_TRUE(inSettings) << "the reset is one of the settings, not a corner button of the menu";
+
+    ASSERT_TRUE(Tap(menu, "SettingsButton"));
+    ASSERT_TRUE(Tap(menu, "ResetButton"));
+    ASSERT_TRUE(NativeServices::NativeDialogs::IsOpen());
+    EXPECT_EQ(NativeServices::NativeDialogs::Current()->title, PTK_MainMenu::ResetQuestionTitle);
+    EXPECT_EQ(SaveData::Instance->Coins, 120) << "nothing is wiped before the answer";
+}

@@ -9,6 +9,7 @@
 #include "Portico/PTK_GamePlay.h"
 #include "Portico/PTK_SFXController.h"
 #include "Portico/PTK_StoreButton.h"
+#include "Portico/PTK_Inventory.h"
 #include "Portico/PTK_StoreManager.h"
 #include "engine/Content/Template.h"
 #include "engine/Resources/Resources.h"
@@ -19,6 +20,7 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Image.h"
+#include "game/ItemBelt.h"
 #include "engine/UI/RectTransform.h"
 #include "plugins/NativeServices/NativeDialogs.h"
 #include "tests/store/StoreTestSupport.h"
@@ -65,11 +67,11 @@ protected:
 
 }  // namespace
 
-TEST_F(ShippedStoreTest, TheItemListHoldsTheSampleItemAndEveryItemIsFilledInOnItsButton) {
+TEST_F(ShippedStoreTest, EveryItemSoldDoesSomethingInARunAndIsFilledInOnItsButton) {
     ASSERT_GE(store->VirtualItems.size(), 2u);
-    bool sample = false;
     for (const PTK_StoreManager::VirtualItem& item : store->VirtualItems) {
-        sample = sample || item.Identifier == PTK_StoreManager::SampleItemIdentifier;
+        EXPECT_TRUE(item.Identifier == ItemBelt::SmokeBomb || item.Identifier == ItemBelt::ShadowCloak)
+            << item.Identifier << " is sold but nothing in a run uses it";
         EXPECT_EQ(item.Currency, HalvaneInteractive::Portico::CurrencyTypes::Coins) << item.Identifier << " can be bought";
         EXPECT_GT(item.Price, 0) << item.Identifier;
         EXPECT_TRUE(item.Icon) << item.Identifier << " has an icon";
@@ -81,21 +83,18 @@ TEST_F(ShippedStoreTest, TheItemListHoldsTheSampleItemAndEveryItemIsFilledInOnIt
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->GetGameObject().GetComponent<Engine::UI::Image>()->GetSprite(), item.Icon);
     }
-    EXPECT_TRUE(sample) << "the kit's sample item is for sale";
     EXPECT_FALSE(store->StorePanel->ActiveInHierarchy()) << "the store starts closed";
 }
 
-TEST_F(ShippedStoreTest, AMenuButtonOpensTheStoreThePlayerBuysTheSampleItemAndClosesIt) {
+TEST_F(ShippedStoreTest, AMenuButtonOpensTheStoreThePlayerBuysAnItemIntoTheInventoryAndClosesIt) {
     GiveCoins(150);
     Tap(engine, MakeMenuStoreButton(false));
     ASSERT_TRUE(store->StorePanel->ActiveInHierarchy());
     EXPECT_EQ(store->Coins->GetText(), "150");
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
 
-    const PTK_StoreManager::VirtualItem* sample = nullptr;
-    for (const auto& item : store->VirtualItems)
-        if (item.Identifier == PTK_StoreManager::SampleItemIdentifier) sample = &item;
-    ASSERT_NE(sample, nullptr);
+    const PTK_StoreManager::VirtualItem* sample = &store->VirtualItems.front();
+    ASSERT_LE(sample->Price, 150);
     Tap(engine, sample->ItemButton.Get());
     ASSERT_NE(NativeDialogs::Current(), nullptr);
     EXPECT_EQ(NativeDialogs::Current()->message,
@@ -104,7 +103,7 @@ TEST_F(ShippedStoreTest, AMenuButtonOpensTheStoreThePlayerBuysTheSampleItemAndCl
     EXPECT_EQ(Coins(), 150 - sample->Price);
     EXPECT_EQ(store->Coins->GetText(), std::to_string(150 - sample->Price));
     EXPECT_EQ(sfx->SFXAudioSource->clip, sfx->VirtualItemPurchase) << "the purchase sound plays";
-    EXPECT_TRUE(engine.LogContains(PTK_StoreManager::OneHundredBulletsLog));
+    EXPECT_EQ(HalvaneInteractive::Portico::PTK_Inventory::Count(sample->Identifier), 1) << "the item is the player's";
     Answer(engine, "Ok");
 
     Tap(engine, ButtonNamed("CloseStoreButton"));
