@@ -12,18 +12,31 @@
 
 void StealthScore::DescribeFields(Engine::FieldList<StealthScore>&) {}
 
+namespace {
+// The enabled one (on the gameplay panel, enabled exactly while a run is on): found without a
+// search of the panel, so a gate crossing costs nothing.
+StealthScore* enabledScore = nullptr;
+}  // namespace
+
 StealthScore* StealthScore::Current() {
-    // The one on the registered gameplay panel; it is enabled exactly while a run is on.
     auto* run = HalvaneInteractive::Portico::GamePlay::PTK_GamePlay::Registered();
     if (!run || !run->IsActiveAndEnabled()) return nullptr;
-    StealthScore* score = run->GetGameObject().GetComponentInChildren<StealthScore>();
-    return score && score->IsActiveAndEnabled() ? score : nullptr;
+    return enabledScore && enabledScore->IsActiveAndEnabled() ? enabledScore : nullptr;
+}
+
+void StealthScore::OnDisable() {
+    if (enabledScore == this) enabledScore = nullptr;
 }
 
 void StealthScore::OnEnable() {
+    enabledScore = this;
     // Enough for the routes of the shipped levels; a longer one grows it once.
     reached.clear();
     reached.reserve(32);
+    gates.reserve(64);
+    // Looks up a spawner once now, so the lookups at the first gate crossing find their tables
+    // made and the play frame allocates nothing.
+    (void)GetComponentInParent<LevelSpawner>();
     startTime = Engine::Time::TimeSinceStart();
     routePoints = 0;
     seenSinceLastPoint = false;
@@ -67,7 +80,7 @@ int StealthScore::RoutePoints(const Engine::GameObject& point) const {
     // The route is every gate of the level the point belongs to, shown or not yet.
     const auto* spawner = point.GetComponentInParent<LevelSpawner>();
     if (!spawner) return static_cast<int>(reached.size());
-    std::vector<PathPoinstHandle*> gates;
+    gates.clear();
     spawner->GetGameObject().GetComponentsInChildren(gates, true);
     return std::max(static_cast<int>(gates.size()), static_cast<int>(reached.size()));
 }
@@ -75,5 +88,6 @@ int StealthScore::RoutePoints(const Engine::GameObject& point) const {
 void StealthScore::Award(int points, const char* reason) {
     GameManager& gm = GameManager::Instance();
     gm.UpdateScore(points);
-    Engine::Trace::Write("score", {{"reason", reason}, {"points", points}, {"score", gm.Score}});
+    // The event's fields are built only for a trace: play frames allocate nothing otherwise.
+    if (Engine::Trace::IsOpen()) Engine::Trace::Write("score", {{"reason", reason}, {"points", points}, {"score", gm.Score}});
 }

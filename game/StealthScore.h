@@ -22,6 +22,8 @@
 #include "engine/Scene/Component.h"
 #include "engine/Scene/GameObject.h"
 
+class PathPoinstHandle;
+
 class StealthScore : public Engine::Component {
 public:
     static constexpr int TakedownPoints = 100;
@@ -42,6 +44,7 @@ public:
 
     // A run starts: nothing reached or seen yet, the clock of the time bonus starts.
     void OnEnable() override;
+    void OnDisable() override;
     bool WantsUpdate() const override { return false; }
 
     // No authored fields.
@@ -53,6 +56,7 @@ private:
     int RoutePoints(const Engine::GameObject& point) const;
 
     std::vector<Engine::Handle<Engine::GameObject>> reached;
+    mutable std::vector<PathPoinstHandle*> gates;  // scratch of RoutePoints, kept with its capacity
     double startTime = 0;
     int routePoints = 0;
     bool seenSinceLastPoint = false;

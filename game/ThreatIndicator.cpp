@@ -214,13 +214,14 @@ void ThreatIndicator::TraceChanges() {
         const bool seen = g && g->SeesPlayer();
         const bool busted = g && g->IsBusting();
         Seen& was = states[i];
-        if (seen != was.seen && !busted) {
+        // The event's fields are built only for a trace: play frames allocate nothing otherwise.
+        if (seen != was.seen && !busted && Engine::Trace::IsOpen()) {
             Engine::Trace::Write("detection", {{"guard", g ? g->GetGameObject().Name() : std::string()},
                                                {"state", seen ? "seen" : "lost"},
                                                {"offscreen", static_cast<bool>(offscreen[i])},
                                                {"fill", g ? g->DetectionFill() : 0.0f}});
         }
-        if (busted && !was.busted)
+        if (busted && !was.busted && Engine::Trace::IsOpen())
             Engine::Trace::Write("detection", {{"guard", g->GetGameObject().Name()},
                                                {"state", "busted"},
                                                {"offscreen", static_cast<bool>(offscreen[i])},

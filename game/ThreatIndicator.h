@@ -55,7 +55,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
-    bool WantsUpdate() const override { return false; }
 
 private:
     struct Threat {

@@ -70,6 +70,15 @@ void TextLayout::BreakLines(const GlyphMetrics& metrics, int size, bool wrap, fl
 
 void TextLayout::Layout(std::string_view text, const GlyphMetrics& metrics, const TextSettings& s, Vector2 box) {
     int size = std::max(1, s.fontSize);
+    // Room for a HUD label's usual length from the first layout, so a counter that gains a
+    // digit during play (a score, a timer) does not grow the buffers in a play frame.
+    constexpr std::size_t ShortText = 32;
+    if (chars.capacity() < ShortText) {
+        chars.reserve(ShortText);
+        glyphs.reserve(ShortText);
+        ranges.reserve(4);
+        lines.reserve(4);
+    }
     RichText::Parse(text, s.color, s.richText, chars);
     BreakLines(metrics, size, s.wrap, box.x);
 

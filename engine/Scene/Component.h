@@ -7,6 +7,7 @@
 //   FixedUpdate / Update / LateUpdate while enabled and active (after Start)
 //   OnDisable  when it stops being enabled and active (also before destruction)
 //   OnDestroy  when destroyed, if it had been awoken
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -123,7 +124,9 @@ template <class T> int32_t Learn(Component* c) {
     const uint32_t k = c->ClassIndex();
     if (k != Component::NoClassIndex) {
         auto& table = offsets<T>;
-        if (table.size() <= k) table.resize(k + 1, Unknown);
+        // Room for every class the game has at the first growth, so learning a new pair during
+        // play (a first lookup in a warm frame) does not allocate.
+        if (table.size() <= k) table.resize(std::max<std::size_t>(k + 1, 256), Unknown);
         table[k] = offset;
     }
     return offset;
