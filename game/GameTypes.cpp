@@ -6,7 +6,9 @@
 #include "game/ArmsHandle.h"
 #include "game/BladesHandle.h"
 #include "game/FieldOfView.h"
+#include "game/FinaleScreen.h"
 #include "game/FirstPersonController.h"
+#include "game/LevelAtmosphere.h"
 #include "game/LevelSpawner.h"
 #include "game/PEDestoryTimed.h"
 #include "game/PathPoinstHandle.h"
@@ -20,7 +22,9 @@ void RegisterGameTypes() {
     TypeRegistry::RegisterComponent<ArmsHandle>("ArmsHandle");
     TypeRegistry::RegisterComponent<BladesHandle>("BladesHandle");
     TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
+    TypeRegistry::RegisterComponent<FinaleScreen>("FinaleScreen");
     TypeRegistry::RegisterComponent<FirstPersonController>("FirstPersonController");
+    TypeRegistry::RegisterComponent<LevelAtmosphere>("LevelAtmosphere");
     TypeRegistry::RegisterComponent<LevelSpawner>("LevelSpawner");
     TypeRegistry::RegisterComponent<PEDestoryTimed>("PEDestoryTimed");
     TypeRegistry::RegisterComponent<PathPoinstHandle>("PathPoinstHandle");

@@ -34,6 +34,17 @@ bool MaterialAsset::Read(const Json& doc, const std::string& file, std::string* 
                     JsonCodec<Color>::Read(c, colour, ctx);
                     SetColor(property, c);
                 }
+            } else if (key == "floats") {
+                if (!value.is_object()) {
+                    ctx.Error("expected an object of named numbers");
+                    continue;
+                }
+                for (auto& [property, number] : value.items()) {
+                    ctx.field = "floats." + property;
+                    float f = GetFloat(property);
+                    JsonCodec<float>::Read(f, number, ctx);
+                    SetFloat(property, f);
+                }
             } else if (key == "transparent") {
                 bool on = false;
                 JsonCodec<bool>::Read(on, value, ctx);

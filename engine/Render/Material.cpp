@@ -25,6 +25,21 @@ bool Material::HasColor(std::string_view property) const {
     return false;
 }
 
+float Material::GetFloat(std::string_view property, float fallback) const {
+    for (const Number& n : floats)
+        if (n.name == property) return n.value;
+    return fallback;
+}
+
+void Material::SetFloat(std::string_view property, float value) {
+    for (Number& n : floats)
+        if (n.name == property) {
+            n.value = value;
+            return;
+        }
+    floats.push_back({std::string(property), value});
+}
+
 bool Material::IsTransparent() const { return forceTransparent || GetColor().a < 0.999f; }
 
 }  // namespace Engine
