@@ -31,6 +31,7 @@ void Tollgate::ResetInstance() {
     instance.Reset();
     OnBannerAdLoaded.Clear();
     OnRewardedVideoCompleted.Clear();
+    HalvaneAds::HalvaneAds::ResetStatics();
 }
 
 void Tollgate::Awake() {
@@ -112,8 +113,18 @@ void Tollgate::SetupRewardedVideoDelegates() {
     AdNetwork::RewardedVideoRewarded.Add(this, &Tollgate::RewardedVideoAdRewardedEvent);
 }
 
-// The catalogue client attaches here once it is part of the build.
-void Tollgate::StartCrosspromo() { SharedUtils::ShowMessage_TG("Initializing Crosspromo!"); }
+void Tollgate::StartCrosspromo() {
+    SharedUtils::ShowMessage_TG("Initializing Crosspromo!");
+    // A repeated start-up keeps a component whose sync is running or complete: a second one
+    // would download the same catalogue again beside it. One whose sync stopped short is
+    // replaced, so a later start-up tries again (the server may answer by then).
+    if (HalvaneAds::HalvaneAds* live = _HalvaneAds.Get()) {
+        if (live->IsSyncing() || live->FetchCompleted) return;
+        Engine::Destroy(live);
+    }
+    _HalvaneAds = GetGameObject().AddComponent<HalvaneAds::HalvaneAds>();
+    _HalvaneAds.Get()->HalvaneAdsInit();
+}
 
 void Tollgate::StartAnalytics() {
     SharedUtils::ShowMessage_TG("Initializing Analytics !");
@@ -196,12 +207,50 @@ void Tollgate::ShowRewardedVideo() {
     AdNetwork::ShowRewardedVideo();
 }
 
-bool Tollgate::ShowCrosspromoInterstitial() { return false; }
-bool Tollgate::IsCrossPromoInitialized() { return false; }
-void Tollgate::ShowCrosspromoIcon() {}
-void Tollgate::ShowCrosspromoVideo() {}
-void Tollgate::ShowCrosspromoNativeAd() {}
-void Tollgate::DestroyCrossPromo(Shared::AdTypes) {}
+bool Tollgate::IsCrossPromoInitialized() {
+    HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get();
+    return ads && ads->FetchCompleted;
+}
+
+bool Tollgate::ShowCrosspromoInterstitial() {
+    if (!IsCrossPromoInitialized()) return false;
+    _HalvaneAds->ShowInterstitial();
+    return true;
+}
+
+bool Tollgate::ShowCrosspromoVideoWithPosition(float PosX, float PosY) {
+    if (!IsCrossPromoInitialized()) return false;
+    _HalvaneAds->ShowVideoWithPosition(PosX, PosY);
+    return true;
+}
+
+bool Tollgate::ShowCrosspromoNativeAdWithPosition(float PosX, float PosY) {
+    if (!IsCrossPromoInitialized()) return false;
+    _HalvaneAds->ShowNativeAdWithPosition(PosX, PosY);
+    return true;
+}
+
+void Tollgate::ShowCrosspromoIcon() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowIcon();
+}
+void Tollgate::ShowCrosspromoBanner() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowBanner();
+}
+void Tollgate::ShowCrosspromoNativeAd() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowNativeAd();
+}
+void Tollgate::ShowCrosspromoVideo() {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->ShowVideo(nullptr);
+}
+
+void Tollgate::HideCrosspromoIcon() { DestroyCrossPromo(Shared::AdTypes::ICON); }
+void Tollgate::HideCrosspromoBanner() { DestroyCrossPromo(Shared::AdTypes::BANNER); }
+void Tollgate::HideCrosspromoNativeAd() { DestroyCrossPromo(Shared::AdTypes::NATIVE); }
+void Tollgate::HideCrosspromoVideo() { DestroyCrossPromo(Shared::AdTypes::VIDEO); }
+
+void Tollgate::DestroyCrossPromo(Shared::AdTypes adtype) {
+    if (HalvaneAds::HalvaneAds* ads = _HalvaneAds.Get()) ads->DestroyAd(adtype);
+}
 
 void Tollgate::SceneLoadEvent(const std::string& LevelName) {
     if (TG_GameAnalytics* analytics = _GameAnalytics.Get()) analytics->SceneLoadEvent(LevelName);

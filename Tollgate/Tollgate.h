@@ -18,6 +18,7 @@
 // State changes are traced as "mediation" events. Main thread only.
 #include <string>
 
+#include "Tollgate/HalvaneAds/HalvaneAds.h"
 #include "Tollgate/TG_GameAnalytics.h"
 #include "engine/Events/Event.h"
 #include "engine/Routines/Routine.h"
@@ -45,6 +46,8 @@ public:
     bool isBannerLoaded = false;        // a hidden banner is ready to display
     bool isInterstitialLoaded = false;  // an interstitial is ready to show
     std::string MED_KEY;                // the app key handed to the SDK
+    // The cross-promotion component attached when mediation starts; empty before.
+    Engine::Handle<HalvaneAds::HalvaneAds> _HalvaneAds;
     Engine::Handle<TG_GameAnalytics> _GameAnalytics;
 
     // The live mediation component, or null while none exists (and after engine teardown).
@@ -106,13 +109,24 @@ public:
     // Shows a rewarded video when one is available; success arrives as OnRewardedVideoCompleted.
     void ShowRewardedVideo();
 
-    // Cross-promotion: the catalogue client is not part of this build, so the house interstitial
-    // is never ready (false) and the other requests do nothing.
-    bool ShowCrosspromoInterstitial();
+    // True when _HalvaneAds exists and its catalogue is complete.
     bool IsCrossPromoInitialized();
+    // Cross-promotion shows, forwarded to _HalvaneAds. The interstitial and the positioned
+    // shows happen only once its catalogue is complete (false otherwise, and nothing shown);
+    // icon, banner, native and video defer themselves until then. Nothing without _HalvaneAds.
+    bool ShowCrosspromoInterstitial();
+    bool ShowCrosspromoVideoWithPosition(float PosX, float PosY);
+    bool ShowCrosspromoNativeAdWithPosition(float PosX, float PosY);
     void ShowCrosspromoIcon();
-    void ShowCrosspromoVideo();
+    void ShowCrosspromoBanner();
     void ShowCrosspromoNativeAd();
+    void ShowCrosspromoVideo();
+    // Hides, through DestroyCrossPromo.
+    void HideCrosspromoIcon();
+    void HideCrosspromoBanner();
+    void HideCrosspromoNativeAd();
+    void HideCrosspromoVideo();
+    // _HalvaneAds.DestroyAd(adtype).
     void DestroyCrossPromo(Shared::AdTypes adtype);
 
     // Analytics forwarding to _GameAnalytics (level indices as decimal text).

@@ -7,6 +7,7 @@
 #include "engine/Audio/Audio.h"
 #include "engine/Graphics/Graphics.h"
 #include "engine/UI/InterfaceSystem.h"
+#include "engine/Video/Video.h"
 #include "engine/Platform/EngineServices.h"
 #include "engine/PhysicsScene/PhysicsSystem.h"
 #include "game/GameTypes.h"
@@ -42,6 +43,7 @@ constexpr const Engine::Subsystem* Subsystems[] = {
     &Engine::GraphicsSubsystem,
     // After the graphics, whose overlay it draws into.
     &Engine::UI::InterfaceSubsystem,
+    &Engine::VideoSubsystem,
     // The plug-ins.
     &Plugins::PluginShapeSpritesSubsystem,
     &CrossPlatformInput::CrossPlatformInputSubsystem,

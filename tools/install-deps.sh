@@ -6,6 +6,7 @@ packages=(
   libbullet-dev libsdl2-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libstb-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   xvfb xauth python3
 )
 missing=()

@@ -38,6 +38,11 @@ public:
     std::span<const uint8_t> Pixels() const { return pixels; }
     // Replaces the pixels, possibly with a new size; rgba holds width * height * 4 bytes.
     void SetPixels(int newWidth, int newHeight, std::span<const uint8_t> rgba);
+    // The pixels for writing in place (a video frame each frame); marks the texture dirty.
+    std::span<uint8_t> EditPixels() {
+        dirty = true;
+        return pixels;
+    }
     // The pixel at (x, y) with y counted from the TOP row; clear for coordinates outside.
     Color GetPixel(int x, int y) const;
     // Writes one pixel (y from the top row); ignored outside.

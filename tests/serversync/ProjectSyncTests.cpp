@@ -25,6 +25,15 @@ constexpr const char* MediationPath = "/tg/fetchServerAdIds.php";
 constexpr const char* Fetched = "Project record fetched from server for Project ID: 1001 - Platform: Google";
 constexpr const char* PlacementsFetched = "Project ad placements fetched from server for Project ID: 1001 - Platform: Google";
 
+// The paths of `paths` that do (or do not) belong to the cross-promotion sync, which the
+// mediation start begins, in order.
+std::vector<std::string> CrossPromoPaths(const std::vector<std::string>& paths, bool crossPromo = true) {
+    std::vector<std::string> out;
+    for (const std::string& path : paths)
+        if (path.starts_with("/halvaneads/") == crossPromo) out.push_back(path);
+    return out;
+}
+
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -46,11 +55,18 @@ TEST(ProjectSync, TheDemoProjectsSwitchesAndPlacementsReplaceTheAssetsAndMediati
     EXPECT_TRUE(Has(kit, PlacementsFetched));
     EXPECT_TRUE(Has(world.Lines("Coinrise: "), "Mediation data fetched from server !"));
 
-    // The project first; placements and keys only after its reply, in flight together.
-    const auto paths = world.Paths();
+    // The project first; placements and keys only after its reply, in flight together; the
+    // cross-promotion's catalogue and its creatives once the keys have started mediation.
+    const auto paths = CrossPromoPaths(world.Paths(), false);
     ASSERT_EQ(paths.size(), 3u);
     EXPECT_EQ(paths[0], ProjectPath);
     EXPECT_TRUE(std::is_permutation(paths.begin() + 1, paths.end(), std::vector<std::string>{PlacementsPath, MediationPath}.begin()));
+    const auto all = world.Paths();
+    const auto crossPromo = CrossPromoPaths(all);
+    ASSERT_GE(crossPromo.size(), 2u);
+    EXPECT_EQ(crossPromo[0], "/halvaneads/scripts/fetchcpproject.php");
+    EXPECT_EQ(crossPromo[1], "/halvaneads/scripts/fetchcpadurl.php");
+    EXPECT_GT(std::find(all.begin(), all.end(), crossPromo[0]), std::find(all.begin(), all.end(), MediationPath));
 }
 
 TEST(ProjectSync, EachFormCarriesExactlyItsFieldsInOrder) {
@@ -100,7 +116,7 @@ TEST(ProjectSync, AnEmptyProjectRecordSwitchesNetworkAdsOnAndTheRestOff) {
     // The server switched the logs off: the placements line that follows is not written.
     EXPECT_FALSE(SharedUtils::EnableLogs);
     EXPECT_FALSE(Has(world.Lines("Portico: "), PlacementsFetched));
-    EXPECT_EQ(world.Paths().size(), 3u);
+    EXPECT_EQ(CrossPromoPaths(world.Paths(), false).size(), 3u);
 }
 
 TEST(ProjectSync, FailedRefusesAProjectReplyButNotAPlacementsReply) {
