@@ -52,16 +52,12 @@ public:
     std::string name;
 
 private:
-    struct Property {
+    template <class T> struct Named {
         std::string name;
-        Color value;
+        T value;
     };
-    struct Number {
-        std::string name;
-        float value;
-    };
-    std::vector<Property> colors;
-    std::vector<Number> floats;
+    std::vector<Named<Color>> colors;
+    std::vector<Named<float>> floats;
     MaterialShading shading = MaterialShading::Lit;
     bool forceTransparent = false;
     bool doubleSided = false;

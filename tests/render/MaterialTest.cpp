@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
+#include "engine/Content/Json.h"
+#include "engine/Graphics/MaterialAsset.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/RenderTypes.h"
 
@@ -78,4 +81,19 @@ TEST(MaterialTest, ACalmSkyKeepsTheHueOfItsColourButTakesTheLoudnessOut) {
     plain.SetColor("_Color1", Color{0.2f, 0.4f, 0.8f});
     EXPECT_EQ(SkyColors::FromMaterial(plain).zenith, SkyColors::FromColor({0.2f, 0.4f, 0.8f}).zenith) << "no _Calm: as before";
     EXPECT_EQ(plain.GetFloat("_Calm", 7.0f), 7.0f);
+}
+
+TEST(MaterialTest, AMaterialFileNamesItsNumbersUnderFloatsAndABadOneIsAnErrorNamingIt) {
+    MaterialAsset sky;
+    std::string error;
+    EXPECT_TRUE(sky.Read(Json::parse(R"({"shading": "Sky", "colors": {"_Color1": "#27385cff"}, "floats": {"_Calm": 0.85}})"),
+                         "Sky.json", &error))
+        << error;
+    EXPECT_FLOAT_EQ(sky.GetFloat("_Calm"), 0.85f);
+    for (const char* bad : {R"({"floats": [0.85]})", R"({"floats": {"_Calm": "high"}})"}) {
+        MaterialAsset m;
+        EXPECT_FALSE(m.Read(Json::parse(bad), "Bad.json", &error)) << bad;
+        EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("floats"), std::string::npos) << error;
+    }
 }
