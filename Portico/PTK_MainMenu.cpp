@@ -170,7 +170,7 @@ void PTK_MainMenu::ExitGame() { Engine::Application::Quit(); }
 
 void PTK_MainMenu::PrivacyDialogue() {
     // Before the mediation layer exists there is no consent flow to reopen; the press is
-    // silently ignored, as a button whose dialog is not ready yet would be.
+    // silently ignored. A flow that has not loaded its dialog yet opens it once it has.
     if (auto* tollgate = HalvaneInteractive::Tollgate::Tollgate::Instance()) tollgate->ShowConsentDialogue();
 }
 

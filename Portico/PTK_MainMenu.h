@@ -59,7 +59,7 @@ public:
     // Quits the application.
     void ExitGame();
     // Asks the mediation layer to show the privacy-consent dialog again; nothing (and no log
-    // line) while there is no mediation layer or it has no dialog loaded.
+    // line) while there is no mediation layer; before its dialog is loaded, it opens once loaded.
     void PrivacyDialogue();
     // Button sound, then opens the studio's other games for the platform (a warning on a
     // platform without that link).

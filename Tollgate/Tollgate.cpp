@@ -47,11 +47,22 @@ void Tollgate::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }
 
-// The consent flow goes here: it will attach its component (reusing one already attached), ask
-// when needed and call StartMediation() when it ends. Until it lands no consent is given.
 void Tollgate::Initialize() {
-    TraceState("waiting_consent");
-    if (!IsInitialized) StartMediation();
+    TG_PrivacyConsent& privacy = Privacy();
+    if (!privacy.Started()) {
+        TraceState("waiting_consent");
+        privacy.InitializePrivacy();
+    } else if (privacy.Released() && !IsInitialized) {
+        // One flow per run: the region is asked and the user answers once; a later start-up only
+        // needs the keys again.
+        StartMediation();
+    }
+}
+
+TG_PrivacyConsent& Tollgate::Privacy() {
+    if (!_Privacy) _Privacy = GetGameObject().GetComponent<TG_PrivacyConsent>();
+    if (!_Privacy) _Privacy = GetGameObject().AddComponent<TG_PrivacyConsent>();
+    return *_Privacy;
 }
 
 void Tollgate::TraceState(const char* state) {
@@ -149,7 +160,11 @@ void Tollgate::OnApplicationPause(bool isPaused) {
     if (!isPaused) ConnectAttribution();
 }
 
-void Tollgate::ShowConsentDialogue() {}
+void Tollgate::ShowConsentDialogue() { Privacy().ShowConsent(); }
+
+void Tollgate::HideConsentDialogue() {
+    if (TG_PrivacyConsent* privacy = _Privacy.Get()) privacy->HideConsent();
+}
 
 void Tollgate::RequestBanner() {
     isBannerLoaded = false;

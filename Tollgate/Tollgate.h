@@ -3,22 +3,24 @@
 // request of the game (via AdsManager) reaches the ad-mediation network SDK, and through which
 // the kit's scene and level events reach the analytics bridge.
 //
-// Start-up, in this order: the project-data sync calls Initialize(); once consent is settled
-// (until the consent flow lands: at once, with no consent given) StartMediation() fetches the
-// keys from the product server into TGSettings and InitializeMediation() starts the SDK with the
-// platform's key, registers its callbacks and requests a banner and an interstitial; whether or
-// not a key was found it then starts cross-promotion and analytics and connects the
-// install-attribution SDK.
+// Start-up, in this order: the project-data sync calls Initialize(), which starts the privacy-
+// consent flow (TG_PrivacyConsent, on this object); once consent is settled the flow calls
+// StartMediation(), which fetches the keys from the product server into TGSettings, and
+// InitializeMediation() starts the SDK with the platform's key and the stored consent, registers
+// its callbacks and requests a banner and an interstitial; whether or not a key was found it then
+// starts cross-promotion and analytics and connects the install-attribution SDK.
 //
 //   if (Tollgate* tollgate = Tollgate::Instance(); tollgate && tollgate->IsInitialized)
 //       tollgate->ShowBanner();
 //
 // A repeated start-up (AdsManager runs it again while the layer is not initialised) reuses what
-// is attached instead of adding more, and a start-up already under way is not started twice.
+// is attached instead of adding more, and a start-up already under way is not started twice: a
+// consent flow still running is left to end, one that has ended starts the mediation again.
 // State changes are traced as "mediation" events. Main thread only.
 #include <string>
 
 #include "Tollgate/HalvaneAds/HalvaneAds.h"
+#include "Tollgate/Privacy/TG_PrivacyConsent.h"
 #include "Tollgate/TG_GameAnalytics.h"
 #include "engine/Events/Event.h"
 #include "engine/Routines/Routine.h"
@@ -46,6 +48,8 @@ public:
     bool isBannerLoaded = false;        // a hidden banner is ready to display
     bool isInterstitialLoaded = false;  // an interstitial is ready to show
     std::string MED_KEY;                // the app key handed to the SDK
+    // The consent component attached by Initialize(); empty before.
+    Engine::Handle<TG_PrivacyConsent> _Privacy;
     // The cross-promotion component attached when mediation starts; empty before.
     Engine::Handle<HalvaneAds::HalvaneAds> _HalvaneAds;
     Engine::Handle<TG_GameAnalytics> _GameAnalytics;
@@ -64,7 +68,8 @@ public:
     void OnApplicationPause(bool isPaused) override;
     bool WantsUpdate() const override { return false; }
 
-    // Starts the mediation start-up; until the consent flow lands it calls StartMediation() at once.
+    // Starts the consent flow (once), which ends in StartMediation(); a later call while the layer
+    // is not initialised starts the mediation again once that flow has ended.
     void Initialize();
     // Logs "Initializing Mediation!" and fetches the mediation keys (FetchMediationData), which
     // ends in InitializeMediation() whatever the reply. Ignored while a fetch is under way.
@@ -88,9 +93,11 @@ public:
     void StartCrosspromo();
     void StartAnalytics();
 
-    // Shows the privacy-consent dialog again (the main menu's privacy button); nothing until the
-    // consent flow lands.
+    // Shows the privacy-consent dialog (the main menu's privacy button); before the flow has
+    // loaded its dialog, as soon as it has.
     void ShowConsentDialogue();
+    // Hides the privacy-consent dialog.
+    void HideConsentDialogue();
 
     // Load requests: clear the flag, log, ask the SDK.
     void RequestBanner();
@@ -147,6 +154,8 @@ public:
     void RewardedVideoAdRewardedEvent(std::string placement);
 
 private:
+    // The consent component on this object, attached when there is none.
+    TG_PrivacyConsent& Privacy();
     void ConnectAttribution();
     void TraceState(const char* state);
 

@@ -5,6 +5,8 @@
 #include "Tollgate/HalvaneAds/HalvaneAdsInterstitial.h"
 #include "Tollgate/HalvaneAds/HalvaneAdsNative.h"
 #include "Tollgate/HalvaneAds/HalvaneAdsVideo.h"
+#include "Tollgate/Privacy/ConsentDialogue.h"
+#include "Tollgate/Privacy/TG_PrivacyConsent.h"
 #include "Tollgate/Tollgate.h"
 #include "engine/Content/TypeRegistry.h"
 
@@ -13,6 +15,8 @@ namespace HalvaneInteractive::Tollgate {
 void RegisterTollgateTypes() {
     Engine::TypeRegistry::RegisterComponent<Tollgate>("Tollgate");
     Engine::TypeRegistry::RegisterComponent<TG_GameAnalytics>("TG_GameAnalytics");
+    Engine::TypeRegistry::RegisterComponent<TG_PrivacyConsent>("TG_PrivacyConsent");
+    Engine::TypeRegistry::RegisterComponent<ConsentDialogue>("ConsentDialogue");
     Engine::TypeRegistry::RegisterComponent<HalvaneAds::HalvaneAds>("HalvaneAds");
     Engine::TypeRegistry::RegisterComponent<HalvaneAds::HalvaneAdsBanner>("HalvaneAdsBanner");
     Engine::TypeRegistry::RegisterComponent<HalvaneAds::HalvaneAdsIcon>("HalvaneAdsIcon");

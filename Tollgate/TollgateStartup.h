@@ -5,7 +5,7 @@ struct Subsystem;
 }
 
 namespace HalvaneInteractive::Tollgate {
-// The mediation component and the analytics bridge.
+// The mediation component, the consent flow and its dialog, and the analytics bridge.
 void RegisterTollgateTypes();
 extern const Engine::Subsystem TollgateSubsystem;
 extern const Engine::Subsystem TGSettingsSubsystem;

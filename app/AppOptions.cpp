@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 
+#include "autoplay/AutoplayBot.h"
 #include "autoplay/ScreenOpener.h"
 #include "engine/Platform/Application.h"
 #include "shared/ProductServer.h"
@@ -62,6 +64,8 @@ std::string AppUsage() {
            "  --levels N              with --autoplay: quit after N finished runs\n"
            "  --revive                with --autoplay: after a loss, tap the revive button (once per level)\n"
            "                          and play on after its rewarded video\n"
+           "  --consent ANSWER        with --autoplay: answer the privacy dialog with accept (default),\n"
+           "                          decline (consent toggle off, then accept) or close\n"
            "  --choose N              with --autoplay: pick character N first\n"
            "  --run-limit S           with --autoplay: give up (exit 1) when a run lasts S seconds of game\n"
            "                          time (default 600)\n"
@@ -70,6 +74,12 @@ std::string AppUsage() {
            "                          SHADOW_HEIST_SERVER (default: the settings asset's, loopback)\n"
            "  --region-server URL     base address of the consent flow's region endpoint; also\n"
            "                          SHADOW_HEIST_REGION_SERVER (default: the settings asset's, loopback)\n"
+           "  --bot-input window      with --autoplay in a window: the bot taps buttons and drags the on-screen\n"
+           "                          stick with finger events put into the window's event queue\n"
+           "  --record FILE           write a record of everything the run takes from outside (frame times,\n"
+           "                          input, web replies, clock, the data folder at the start) to FILE\n"
+           "  --replay FILE           play a record again: the same run without window input, network or\n"
+           "                          real clock (only --trace, --frame-stats and --headless go with it)\n"
            "  --show SCREEN           open SCREEN and end the run once it has settled (with --screenshot:\n"
            "                          its picture); SCREEN is one of " + ScreenList() + "\n"
            "  --help                  this text\n"
@@ -80,8 +90,11 @@ std::string AppUsage() {
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     bool levelsGiven = false, chooseGiven = false, runLimitGiven = false;
+    std::string_view notWithReplay;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
+        if (a != "--replay" && a != "--trace" && a != "--frame-stats" && a != "--headless" && notWithReplay.empty())
+            notWithReplay = a;
         auto value = [&](std::string_view& v) {
             if (i + 1 >= argc) {
                 error = std::string(a) + " needs a value";
@@ -147,6 +160,11 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             o.autoplay = "reckless";
         } else if (a == "--revive") {
             o.revive = true;
+        } else if (a == "--consent") {
+            if (!value(v)) return false;
+            AutoplayBot::ConsentAnswer answer;
+            if (!AutoplayBot::ParseConsentAnswer(v, answer)) return error = "--consent is accept, decline or close", false;
+            o.consent = v;
         } else if (a == "--levels") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.levels) || o.levels < 1) return error = "--levels needs a positive integer", false;
@@ -165,6 +183,18 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             if (std::find(names.begin(), names.end(), v) == names.end() && ScreenOpener::LevelOfView(v) < 1)
                 return error = "--show needs one of " + ScreenList(), false;
             o.show = v;
+        } else if (a == "--bot-input") {
+            if (!value(v)) return false;
+            if (v != "window" && v != "direct") return error = "--bot-input is window or direct", false;
+            o.botThroughWindow = v == "window";
+        } else if (a == "--record") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "--record needs a file", false;
+            o.record = v;
+        } else if (a == "--replay") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "--replay needs a file", false;
+            o.replay = v;
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.scene = v;
@@ -181,16 +211,45 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             return false;
         }
     }
+    if (!o.replay.empty() && !notWithReplay.empty())
+        return error = "--replay takes the run's options from the record; only --trace, --frame-stats and --headless go "
+                       "with it, not " + std::string(notWithReplay), false;
+    if (!o.replay.empty()) return true;
+    if (!o.record.empty() && !o.screenshot.empty())
+        return error = "--record does not go with --screenshot (a replay draws nothing to capture)", false;
     using HalvaneInteractive::Shared::ServerSettings;
     if (!CheckAddress(o.server, "--server", ServerSettings::ServerVariable, error)) return false;
     if (!CheckAddress(o.regionServer, "--region-server", ServerSettings::RegionServerVariable, error)) return false;
     // Options that only the bot reads would be silently ignored without it.
     if (o.autoplay.empty()) {
         for (auto [given, name] : {std::pair{levelsGiven, "--levels"}, {o.revive, "--revive"}, {chooseGiven, "--choose"},
-                                   {runLimitGiven, "--run-limit"}})
+                                   {runLimitGiven, "--run-limit"}, {!o.consent.empty(), "--consent"},
+                                   {o.botThroughWindow, "--bot-input window"}})
             if (given) return error = std::string(name) + " needs --autoplay", false;
     }
+    if (o.botThroughWindow && o.headless) return error = "--bot-input window needs a window", false;
+    if (o.botThroughWindow && chooseGiven) return error = "--bot-input window does not go with --choose", false;
     if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs a window (headless runs draw nothing)", false;
     if (o.headless && o.fixedDt == 0) o.fixedDt = 1.0f / 60.0f;
     return true;
+}
+
+std::vector<std::string> RecordedArguments(int argc, char** argv, const AppOptions& options) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--record" || a == "--trace" || a == "--frame-stats" || a == "--data-dir") {
+            ++i;
+            continue;
+        }
+        args.emplace_back(a);
+    }
+    // A replay on another machine or in another shell must talk to the same addresses.
+    using HalvaneInteractive::Shared::ServerSettings;
+    for (auto [given, option, variable] : {std::tuple{&options.server, "--server", ServerSettings::ServerVariable},
+                                           {&options.regionServer, "--region-server", ServerSettings::RegionServerVariable}}) {
+        const char* set = std::getenv(variable);
+        if (given->empty() && set && *set) args.insert(args.end(), {option, set});
+    }
+    return args;
 }

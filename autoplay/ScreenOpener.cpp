@@ -8,6 +8,7 @@
 #include "Portico/PTK_InterfaceController.h"
 #include "Portico/PTK_MainMenu.h"
 #include "Portico/PTK_StoreManager.h"
+#include "Tollgate/Tollgate.h"
 #include "engine/Core/Log.h"
 #include "Portico/SaveData.h"
 #include "engine/Diagnostics/Trace.h"
@@ -27,6 +28,13 @@ bool MenuShown() {
     return ui && ui->MainMenu && ui->MainMenu->ActiveInHierarchy();
 }
 
+Engine::GameObject* ConsentDialogShown() {
+    auto* tollgate = HalvaneInteractive::Tollgate::Tollgate::Instance();
+    auto* privacy = tollgate ? tollgate->_Privacy.Get() : nullptr;
+    Engine::GameObject* dialog = privacy ? privacy->ConsentDialogue.Get() : nullptr;
+    return dialog && dialog->ActiveInHierarchy() ? dialog : nullptr;
+}
+
 PTK_MainMenu* Menu() {
     PTK_InterfaceController* ui = PTK_InterfaceController::Instance();
     return ui && ui->MainMenu ? ui->MainMenu->GetComponent<PTK_MainMenu>() : nullptr;
@@ -34,9 +42,8 @@ PTK_MainMenu* Menu() {
 }  // namespace
 
 const std::vector<std::string>& ScreenOpener::ScreenNames() {
-    static const std::vector<std::string> names = {"MainMenu", "Settings", "Exit",       "Store", "PlayerSelection",
-                                                   "GamePlay", "Pause",    "LeaveHeist", "Win",   "Loss",
-                                                   "Finale"};
+    static const std::vector<std::string> names = {"MainMenu", "Consent", "Settings",   "Exit", "Store", "PlayerSelection",
+                                                   "GamePlay", "Pause",   "LeaveHeist", "Win",  "Loss",  "Finale"};
     return names;
 }
 
@@ -109,7 +116,12 @@ Engine::Routine ScreenOpener::Open() {
         co_return;
     }
     Engine::GameObject* shown = ui->MainMenu.Get();
-    if (screen == "Settings") {
+    if (screen == "Consent") {
+        // The menu's privacy button: the dialog opens once the consent flow has loaded it.
+        menu->PrivacyDialogue();
+        co_await Engine::WaitUntil([] { return ConsentDialogShown() != nullptr; });
+        shown = ConsentDialogShown();
+    } else if (screen == "Settings") {
         menu->OpenSettingsScreen();
         shown = menu->SettingsScreen.Get();
     } else if (screen == "Exit") {

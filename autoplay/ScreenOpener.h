@@ -3,8 +3,9 @@
 // it waits for the main menu, then switches panels, presses the screen's button or ends a run
 // (won or lost), and once the screen has settled (fades and outcome delays over) it is Ready()
 // and writes the trace event "screen" (name). The screens, in contact-sheet order:
-//   MainMenu, Settings, Exit, Store, PlayerSelection, GamePlay (the HUD of a run), Pause,
-//   LeaveHeist (the exit question over the pause dialog), Win, Loss, Finale (the last level won).
+//   MainMenu, Consent (the privacy dialog from the menu's button), Settings, Exit, Store,
+//   PlayerSelection, GamePlay (the HUD of a run), Pause, LeaveHeist (the exit question over the
+//   pause dialog), Win, Loss, Finale (the last level won).
 // Besides these, "Level<N>" shows a run of level N seen from above, its HUD hidden (the level
 // contact sheet).
 #include <string>

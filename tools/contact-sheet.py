@@ -21,7 +21,7 @@ import sys
 import tempfile
 import zlib
 
-SCREENS = ["MainMenu", "Settings", "Exit", "Store", "PlayerSelection",
+SCREENS = ["MainMenu", "Consent", "Settings", "Exit", "Store", "PlayerSelection",
            "GamePlay", "Pause", "LeaveHeist", "Win", "Loss", "Finale"]
 SPAWNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "Templates", "LevelSpawner.json")
 SHRINK = 4          # each picture is shown at 1/SHRINK of its size
@@ -121,8 +121,9 @@ def picture(game, screen, orientation, folder):
     data = os.path.join(folder, f"{screen}-{orientation}")
     os.makedirs(data)
     shot = data + ".png"
+    # The screens as the game draws them: no network test ad over them (--ad-fill 0).
     result = subprocess.run([game, "--show", screen, "--orientation", orientation, "--fixed-dt", "0.0333333",
-                             "--seconds", "60", "--data-dir", data, "--screenshot", shot],
+                             "--seconds", "60", "--data-dir", data, "--screenshot", shot, "--ad-fill", "0"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                             env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
     if result.returncode != 0 or not os.path.exists(shot):

@@ -155,7 +155,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create() {
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
     };
     impl->description = text(GL_VERSION) + " | " + text(GL_RENDERER);
-    Log::Info("GraphicsDevice: ", impl->description);
+    Log::Machine("GraphicsDevice: ", impl->description);
     return std::unique_ptr<GraphicsDevice>(new GraphicsDevice(std::move(impl)));
 }
 

@@ -122,7 +122,7 @@ bool Window::Open(const WindowSettings& s) {
     }
     SDL_GL_MakeCurrent(AsWindow(window), context);
     if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync)
-        Log::Info("Window: vsync unavailable on this driver");
+        Log::Machine("Window: vsync unavailable on this driver");
     open = true;
     RefreshDrawableSize();
     return true;
@@ -169,18 +169,42 @@ void Window::SetPaused(bool on, WindowEvents& events) {
     if (onPause) onPause(on);
 }
 
-WindowEvents Window::PumpEvents() {
+WindowEvents Window::PumpEvents(bool feedInput) {
     WindowEvents events;
     if (open && !settings.headless) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) HandleEvent(&e, events);
+        while (SDL_PollEvent(&e)) HandleEvent(&e, events, feedInput);
     }
     events.paused = paused;
     return events;
 }
 
-void Window::HandleEvent(const void* raw, WindowEvents& events) {
+bool Window::PushFinger(int64_t finger, float x, float y, bool down, bool up) {
+    if (!window) return false;
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : up ? SDL_FINGERUP : SDL_FINGERMOTION;
+    e.tfinger.timestamp = SDL_GetTicks();
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x / static_cast<float>(drawableWidth);
+    e.tfinger.y = 1.0f - y / static_cast<float>(drawableHeight);
+    e.tfinger.pressure = up ? 0.0f : 1.0f;
+    e.tfinger.windowID = SDL_GetWindowID(AsWindow(window));
+    return SDL_PushEvent(&e) == 1;
+}
+
+void Window::HandleEvent(const void* raw, WindowEvents& events, bool feedInput) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    if (!feedInput) {
+        switch (e.type) {
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL: case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP:
+            return;
+        default:
+            break;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return;
+    }
     float sx = static_cast<float>(drawableWidth) / static_cast<float>(windowWidth);
     float sy = static_cast<float>(drawableHeight) / static_cast<float>(windowHeight);
     // SDL counts window points from the top-left; Input wants drawable pixels from the bottom-left.

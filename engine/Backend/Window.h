@@ -59,8 +59,13 @@ public:
     bool HasContext() const;
 
     // Handles every pending event: keys, mouse, touches into Input (call Input::BeginFrame()
-    // first), and window state. Returns what happened; the pause callback runs on changes.
-    WindowEvents PumpEvents();
+    // first; with feedInput false they are dropped, as while a replay plays), and window state.
+    // Returns what happened; the pause callback runs on changes.
+    WindowEvents PumpEvents(bool feedInput = true);
+    // Puts a finger event (down, up, else a move) into the system's event queue, as a touch
+    // screen would: the next PumpEvents handles it like any other. The point is in Input's
+    // coordinates (drawable pixels, bottom-left origin). False headless or when SDL refuses it.
+    bool PushFinger(int64_t finger, float x, float y, bool down, bool up);
     // Called with true when the window is minimised (the application goes to the background),
     // false when it comes back; the frame loop turns it into OnApplicationPause.
     void SetPauseCallback(std::function<void(bool paused)> callback) { onPause = std::move(callback); }
@@ -83,7 +88,7 @@ public:
     bool CursorLocked() const { return cursorLocked; }
 
 private:
-    void HandleEvent(const void* sdlEvent, WindowEvents& events);
+    void HandleEvent(const void* sdlEvent, WindowEvents& events, bool feedInput);
     void SetPaused(bool on, WindowEvents& events);
     void RefreshDrawableSize();
 

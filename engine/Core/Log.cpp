@@ -42,6 +42,18 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (auto& [id, sink] : sinks) sink(level, line);
 }
 
+namespace {
+thread_local bool machineLine = false;
+}
+
+void Log::WriteMachine(std::string_view text) {
+    machineLine = true;
+    Write(LogLevel::Info, text);
+    machineLine = false;
+}
+
+bool Log::WritingMachineLine() { return machineLine; }
+
 int Log::AddSink(Sink sink) {
     auto& s = State();
     std::lock_guard lock(s.mutex);

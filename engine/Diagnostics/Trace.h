@@ -30,6 +30,11 @@ public:
     using Observer = std::function<void(const std::string& event, const Json& fields)>;
     static int AddObserver(Observer observer);
     static void RemoveObserver(int id);
+
+    // Record and replay: while set, every line is made (also with no file open) and handed to
+    // the tap, without its newline, before it is written; the tap may rewrite it. Empty removes it.
+    using LineTap = std::function<void(std::string& line)>;
+    static void SetLineTap(LineTap tap);
 };
 
 }  // namespace Engine

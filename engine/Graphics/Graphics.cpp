@@ -42,6 +42,8 @@ struct State {
     std::string lastScreenshot;
     long renderedFrames = 0;
     std::vector<int> hooks;
+    std::function<void(const InputEvent&)> inputTap;
+    std::function<void()> inputSource;
 };
 State& S() {
     static State s;
@@ -51,8 +53,15 @@ State& S() {
 void PumpInput(float) {
     auto& s = S();
     Input::BeginFrame();
+    if (s.inputSource) {
+        if (s.window && s.window->PumpEvents(false).quitRequested) Application::Quit();
+        s.inputSource();
+        return;
+    }
     if (!s.window) return;
+    Input::SetTap(s.inputTap ? &s.inputTap : nullptr);
     WindowEvents events = s.window->PumpEvents();
+    Input::SetTap(nullptr);
     if (events.quitRequested) Application::Quit();
     if (events.pauseChanged) EngineLoop::NotifyApplicationPause(events.paused);
     Screen::SetWindowSize(s.window->DrawableWidth(), s.window->DrawableHeight());
@@ -166,6 +175,14 @@ bool Graphics::ScreenshotPending() { return S().screenshotPending; }
 const std::string& Graphics::LastScreenshot() { return S().lastScreenshot; }
 long Graphics::RenderedFrames() { return S().renderedFrames; }
 
+void Graphics::SetInputTap(std::function<void(const InputEvent&)> tap) { S().inputTap = std::move(tap); }
+void Graphics::SetInputSource(std::function<void()> source) { S().inputSource = std::move(source); }
+
+bool Graphics::PushFinger(int64_t finger, Vector2 p, bool down, bool up) {
+    Window* window = S().window.get();
+    return window && window->PushFinger(finger, p.x, p.y, down, up);
+}
+
 void Graphics::Install(bool headless) {
     auto& s = S();
     WindowSettings settings = s.windowSettings;
@@ -181,8 +198,7 @@ void Graphics::Install(bool headless) {
     RenderSettings::Install();
     Resources::RegisterLoader<MaterialAsset>(&MaterialAsset::Load);
 
-    if (!headless) {
-        settings.headless = false;
+    if (!headless && !settings.headless) {
         auto window = std::make_unique<Window>();
         if (window->Open(settings)) {
             s.window = std::move(window);
@@ -190,7 +206,7 @@ void Graphics::Install(bool headless) {
             if (!s.window->HasContext() || !s.renderer->Initialize())
                 Log::Error("Graphics: the window has no usable OpenGL context; frames will not be drawn");
             else
-                Log::Info("Graphics: ", s.renderer->DeviceDescription(), " on '", s.window->VideoDriver(), "'");
+                Log::Machine("Graphics: ", s.renderer->DeviceDescription(), " on '", s.window->VideoDriver(), "'");
             Screen::SetWindowSize(s.window->DrawableWidth(), s.window->DrawableHeight());
         } else {
             Log::Error("Graphics: no window could be opened; running without drawing");

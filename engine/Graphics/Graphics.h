@@ -8,11 +8,14 @@
 //   Render phase   BuildFrame (cameras, sun, sky, fog, every visible mesh renderer), the
 //                  overlays in order (the interface), EndFrame, a requested screenshot, swap
 // Headless there is no window and no drawing; Input::BeginFrame() still runs every frame so
-// injected input behaves the same.
+// injected input behaves the same. Window settings with `headless` set open no window and draw
+// nothing although the engine is not headless (a window run replayed without a screen).
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/Backend/Window.h"
+#include "engine/Input/Input.h"
 
 namespace Engine {
 
@@ -59,6 +62,16 @@ public:
 
     // Frames drawn by the render pass since engine start.
     static long RenderedFrames();
+
+    // Record and replay of the window's input. The tap sees every input event the window's pump
+    // feeds to Input. While a source is set it takes the pump's place each frame, after
+    // Input::BeginFrame(): it feeds Input, the screen size and the pause notices itself; an open
+    // window then only reports a quit. Empty functions remove them.
+    static void SetInputTap(std::function<void(const InputEvent&)> tap);
+    static void SetInputSource(std::function<void()> source);
+    // Puts a finger event into the window's system event queue (Window::PushFinger), as a
+    // person's finger on a touch screen would; false without a window.
+    static bool PushFinger(int64_t finger, Vector2 screenPoint, bool down, bool up);
 
     // Opens the window (unless headless) and adds the frame hooks; GraphicsSubsystem installs it
     // (with the camera, light and mesh components) at start.

@@ -23,6 +23,12 @@ struct State {
     bool mouseEmulatesTouch = true;
 };
 State state;
+const std::function<void(const InputEvent&)>* tap = nullptr;
+bool emulating = false;  // InjectMouse is feeding touch 0: not a call of its own
+
+void Tap(const InputEvent& e) {
+    if (tap && !emulating) (*tap)(e);
+}
 
 void Press(uint8_t& s, bool down) {
     if (down) {
@@ -72,7 +78,10 @@ void Input::BeginFrame() {
     state.touchCount = kept;
 }
 
-void Input::Reset() { state = State{}; }
+void Input::Reset() {
+    state = State{};
+    tap = nullptr;
+}
 
 Vector2 Input::MousePosition() { return state.mousePosition; }
 Vector2 Input::MouseDelta() { return state.mouseDelta; }
@@ -105,26 +114,40 @@ bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < MouseButtonCount && (
 Touch Input::GetTouch(int index) { return index >= 0 && index < state.touchCount ? state.touches[index].touch : Touch{}; }
 
 void Input::InjectKey(Key key, bool down) {
+    Tap({.kind = InputEvent::Kind::Key, .key = key, .down = down, .position = {}});
     int i = KeyIndex(key);
     if (i >= 0) Press(state.keys[i], down);
 }
 
 void Input::InjectMouse(Vector2 pos, int button, bool down) {
+    Tap({.kind = InputEvent::Kind::Mouse,
+         .down = down,
+         .button = static_cast<int8_t>(button >= 0 && button < MouseButtonCount ? button : -1),
+         .position = pos});
     state.mousePosition = pos;
-    bool emulating = state.mouseEmulatesTouch && (state.mouseButtons[0] & Held);
-    if (emulating) InjectTouch(0, pos, TouchPhase::Moved);
-    if (button < 0 || button >= MouseButtonCount) return;
-    bool wasHeld = state.mouseButtons[button] & Held;
-    Press(state.mouseButtons[button], down);
-    if (button == 0 && state.mouseEmulatesTouch && wasHeld != down)
-        InjectTouch(0, pos, down ? TouchPhase::Began : TouchPhase::Ended);
+    emulating = true;
+    if (state.mouseEmulatesTouch && (state.mouseButtons[0] & Held)) InjectTouch(0, pos, TouchPhase::Moved);
+    if (button >= 0 && button < MouseButtonCount) {
+        bool wasHeld = state.mouseButtons[button] & Held;
+        Press(state.mouseButtons[button], down);
+        if (button == 0 && state.mouseEmulatesTouch && wasHeld != down)
+            InjectTouch(0, pos, down ? TouchPhase::Began : TouchPhase::Ended);
+    }
+    emulating = false;
 }
 
-void Input::InjectMouseMotion(Vector2 delta) { state.mouseDelta += delta; }
+void Input::InjectMouseMotion(Vector2 delta) {
+    Tap({.kind = InputEvent::Kind::MouseMotion, .position = delta});
+    state.mouseDelta += delta;
+}
 
-void Input::InjectScroll(Vector2 delta) { state.scrollDelta += delta; }
+void Input::InjectScroll(Vector2 delta) {
+    Tap({.kind = InputEvent::Kind::Scroll, .position = delta});
+    state.scrollDelta += delta;
+}
 
 void Input::InjectTouch(int fingerId, Vector2 pos, TouchPhase phase) {
+    Tap({.kind = InputEvent::Kind::Touch, .phase = phase, .fingerId = fingerId, .position = pos});
     TouchSlot* slot = FindTouch(fingerId);
     if (!slot) {
         if (phase != TouchPhase::Began || state.touchCount >= MaxTouches) return;
@@ -154,6 +177,18 @@ void Input::InjectTouch(int fingerId, Vector2 pos, TouchPhase phase) {
         break;
     }
 }
+
+void Input::Apply(const InputEvent& e) {
+    switch (e.kind) {
+    case InputEvent::Kind::Key: InjectKey(e.key, e.down); break;
+    case InputEvent::Kind::Mouse: InjectMouse(e.position, e.button, e.down); break;
+    case InputEvent::Kind::MouseMotion: InjectMouseMotion(e.position); break;
+    case InputEvent::Kind::Scroll: InjectScroll(e.position); break;
+    case InputEvent::Kind::Touch: InjectTouch(e.fingerId, e.position, e.phase); break;
+    }
+}
+
+void Input::SetTap(const std::function<void(const InputEvent&)>* t) { tap = t; }
 
 int Input::FreeFingerId() {
     for (int id = 0;; ++id) {

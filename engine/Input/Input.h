@@ -18,6 +18,7 @@
 // free finger id. Interface code should therefore read touches (which include the mouse), or the
 // mouse, but not both.
 #include <cstdint>
+#include <functional>
 
 #include "engine/Input/Key.h"
 #include "engine/Math/Vector.h"
@@ -31,6 +32,18 @@ struct Touch {
     Vector2 position;       // pixels, bottom-left origin
     Vector2 deltaPosition;  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
+};
+
+// One call of the Inject* functions below, as a value: what a record of a run keeps of its input.
+struct InputEvent {
+    enum class Kind : uint8_t { Key, Mouse, MouseMotion, Scroll, Touch };
+    Kind kind = Kind::Key;
+    Key key = Key::None;             // Key
+    bool down = false;               // Key; Mouse with a button
+    int8_t button = -1;              // Mouse: 0..2, -1 a move only
+    TouchPhase phase = TouchPhase::Began;  // Touch
+    int fingerId = 0;                // Touch
+    Vector2 position;                // Mouse, Touch; the delta of MouseMotion and Scroll
 };
 
 class Input {
@@ -94,6 +107,13 @@ public:
     static void InjectTouch(int fingerId, Vector2 pos, TouchPhase phase);
     // The smallest finger id not in use this frame (the backend numbers real fingers with it).
     static int FreeFingerId();
+
+    // Makes the Inject* call the event describes.
+    static void Apply(const InputEvent& event);
+    // While set, every Inject* call made from outside this class (not the mouse's own emulated
+    // touch) is handed to the tap first. The window glue sets it around its event pump so a
+    // recording sees exactly what the window fed in; null removes it.
+    static void SetTap(const std::function<void(const InputEvent&)>* tap);
 };
 
 }  // namespace Engine

@@ -6,7 +6,10 @@ namespace Engine {
 
 void Time::BeginFrame(double realSeconds) {
     double raw;
-    if (IsVirtual()) {
+    if (nextDelta >= 0) {
+        raw = nextDelta;
+        nextDelta = -1;
+    } else if (IsVirtual()) {
         raw = virtualStep;
     } else {
         raw = lastRealSample < 0 ? 0.0 : realSeconds - lastRealSample;
@@ -23,6 +26,7 @@ void Time::Reset() {
     deltaTime = unscaledDeltaTime = 0;
     timeScale = 1;
     virtualStep = 0;
+    nextDelta = -1;
     time = realtime = 0;
     lastRealSample = -1;
     frameCount = 0;

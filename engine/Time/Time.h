@@ -23,6 +23,9 @@ public:
     // Virtual clock: every frame lasts `step` seconds. step <= 0 selects the real clock.
     static void UseVirtualClock(float step) { virtualStep = step; }
     static bool IsVirtual() { return virtualStep > 0; }
+    // The next frame lasts exactly `seconds` (before the clamp), whatever the clock says: a
+    // replay gives every frame the length it had when it was recorded. One frame only.
+    static void SetNextFrameDelta(float seconds) { nextDelta = seconds; }
 
     // Called by the frame loop only.
     static void BeginFrame(double realSeconds);
@@ -31,7 +34,7 @@ public:
     static void Reset();
 
 private:
-    static inline float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1, virtualStep = 0;
+    static inline float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1, virtualStep = 0, nextDelta = -1;
     static inline double time = 0, realtime = 0, lastRealSample = -1;
     static inline uint64_t frameCount = 0;
     static inline bool inFixedStep = false;

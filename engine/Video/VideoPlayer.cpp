@@ -6,12 +6,23 @@
 #include "engine/UI/Sprite.h"
 #include "engine/Video/Internal/VideoStream.h"
 
+#include <chrono>
+#include <thread>
+
 namespace Engine {
 
 namespace {
 VideoLimits& CurrentLimits() {
     static VideoLimits limits;
     return limits;
+}
+bool lockstep = false;
+
+// A decoder that has not caught up in this long is stuck, not busy: the frame goes on.
+void WaitForDecoder(VideoStream& stream, double clock) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!stream.DecodedPast(clock) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 }  // namespace
 
@@ -25,6 +36,7 @@ void VideoPlayer::DescribeFields(FieldList<VideoPlayer>& f) {
 
 void VideoPlayer::SetLimits(const VideoLimits& limits) { CurrentLimits() = limits; }
 const VideoLimits& VideoPlayer::Limits() { return CurrentLimits(); }
+void VideoPlayer::SetLockstep(bool on) { lockstep = on; }
 
 VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() { EndStream(); }
@@ -105,6 +117,7 @@ void VideoPlayer::Update() {
     } else {
         clock += Time::UnscaledDeltaTime();
     }
+    if (lockstep) WaitForDecoder(*stream, clock);
     if (stream->TakeFrame(clock, *texture)) ++framesShown;
     const double duration = stream->Info().duration;
     if (clock - passStart < duration) return;

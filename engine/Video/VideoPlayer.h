@@ -71,6 +71,10 @@ public:
     // Limits of every clip played from now on (the defaults protect against hostile files).
     static void SetLimits(const VideoLimits& limits);
     static const VideoLimits& Limits();
+    // Lockstep: each frame waits (in real time, bounded) until the decoder has caught up with the
+    // clock, so the pictures shown depend on the clock alone and not on how busy the machine is.
+    // For tests that check pictures on the virtual clock; the game never waits on a decoder.
+    static void SetLockstep(bool on);
 
     VideoPlayer();
     ~VideoPlayer() override;

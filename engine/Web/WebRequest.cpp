@@ -32,6 +32,10 @@ struct WebState {
     int nextObserverId = 1;
     bool pumping = false;
     int pumpHook = 0;
+    std::uint64_t nextSequence = 1;
+    std::function<void(const WebRequest&)> deliveryTap;
+    std::function<bool(WebReply&)> replySource;
+    WebReply reply;  // reused by every replayed Pump
 
     // Process exit without Shutdown: requests release their handles while the multi handle
     // still exists.
@@ -208,7 +212,17 @@ struct WebRequestAccess {
         r.error = "aborted";
     }
 
+    static void Replay(WebRequest& r, WebReply& reply) {
+        r.done = true;
+        r.statusCode = reply.status;
+        r.networkError = reply.networkError;
+        r.httpError = reply.httpError;
+        r.error = std::move(reply.error);
+        r.body = std::move(reply.body);
+    }
+
     static void Deliver(const WebRequest& r) {
+        if (State().deliveryTap) State().deliveryTap(r);
         // Traced before the callback runs, so what the reply sets off follows it in the trace.
         Trace::Write("request", {{"method", r.MethodName()},
                                  {"path", r.path},
@@ -243,9 +257,12 @@ std::shared_ptr<WebRequest> WebRequest::Start(std::shared_ptr<WebRequest> reques
     AssertMainThread();
     auto& s = State();
     request->path = PathOf(request->url);
+    request->sequence = s.nextSequence++;
     // A request that cannot start still finishes through Pump like any other, so callers
     // have one code path for results.
-    if (!EnsureCurl()) {
+    if (s.replySource) {
+        // Replayed: the record answers it, the network never sees it.
+    } else if (!EnsureCurl()) {
         WebRequestAccess::SetError(*request, "network unavailable (curl could not start)");
     } else if (CURL* easy = WebRequestAccess::CreateEasy(*request); !easy) {
         WebRequestAccess::SetError(*request, "cannot set up a transfer for '" + request->url + "'");
@@ -291,7 +308,7 @@ void WebRequest::Pump() {
     AssertMainThread();
     auto& s = State();
     // A callback that pumps again would hand back requests out of order.
-    if (s.pumping || s.active.empty()) return;
+    if (s.pumping || (s.active.empty() && !s.replySource)) return;
     s.pumping = true;
     // A callback that throws must not leave the pump locked or stale results queued.
     struct PumpGuard {
@@ -301,6 +318,21 @@ void WebRequest::Pump() {
             s.pumping = false;
         }
     } guard{s};
+    if (s.replySource) {
+        while (s.replySource(s.reply)) {
+            auto it = std::find_if(s.active.begin(), s.active.end(),
+                                   [&](const auto& r) { return r->Sequence() == s.reply.sequence; });
+            if (it == s.active.end()) {
+                Log::Error("WebRequest: the replayed reply to request ", s.reply.sequence, " has no request waiting for it");
+                continue;
+            }
+            WebRequestAccess::Replay(**it, s.reply);
+            s.finished.push_back(std::move(*it));
+            s.active.erase(it);
+        }
+        for (size_t i = 0; i < s.finished.size(); ++i) WebRequestAccess::Deliver(*s.finished[i]);
+        return;
+    }
     if (s.multi) {
         int running = 0;
         CURLMcode code = curl_multi_perform(s.multi, &running);
@@ -340,6 +372,9 @@ void WebRequest::Shutdown() {
     // holds the request whose callback is running, so Pump clears it when done.
     if (!s.pumping) s.finished.clear();
     s.observers.clear();
+    s.deliveryTap = nullptr;
+    s.replySource = nullptr;
+    s.nextSequence = 1;
     if (s.multi) {
         curl_multi_cleanup(s.multi);
         s.multi = nullptr;
@@ -362,5 +397,8 @@ void WebRequest::RemoveObserver(int id) {
 }
 
 std::size_t WebRequest::InFlightCount() { return State().active.size(); }
+
+void WebRequest::SetDeliveryTap(std::function<void(const WebRequest&)> tap) { State().deliveryTap = std::move(tap); }
+void WebRequest::SetReplySource(std::function<bool(WebReply&)> source) { State().replySource = std::move(source); }
 
 }  // namespace Engine

@@ -33,6 +33,17 @@ namespace Engine {
 
 class WebRequest;
 
+// How a request ended, as a record of a run keeps it: what replaying the run hands back instead
+// of the network's answer. `sequence` names the request (WebRequest::Sequence).
+struct WebReply {
+    std::uint64_t sequence = 0;
+    int status = 0;
+    bool networkError = false;
+    bool httpError = false;
+    std::string error;
+    std::string body;
+};
+
 // Per-request settings.
 struct WebRequestOptions {
     static constexpr std::size_t DefaultMaxReplyBytes = 16u << 20;
@@ -113,6 +124,17 @@ public:
     // Requests started and not yet handed back.
     static std::size_t InFlightCount();
 
+    // 1 for the first request since the engine started, 2 for the next, ...: a run that starts
+    // its requests in the same order gives them the same numbers.
+    std::uint64_t Sequence() const { return sequence; }
+    // Record and replay. The tap sees each finished request as it is handed back, before its
+    // trace event and callback. While a source is set no transfer starts: Pump asks it for the
+    // replies due now (it returns false when there are no more this frame) and hands back the
+    // requests they name, in that order. A reply for a request that was never made is dropped
+    // with an error logged. Empty functions remove them; Shutdown removes both.
+    static void SetDeliveryTap(std::function<void(const WebRequest&)> tap);
+    static void SetReplySource(std::function<bool(WebReply& next)> source);
+
 private:
     struct Transfer;
     friend struct WebRequestAccess;
@@ -129,6 +151,7 @@ private:
     std::string body;
     std::string error;
     int statusCode = 0;
+    std::uint64_t sequence = 0;
     bool done = false;
     bool networkError = false;
     bool httpError = false;

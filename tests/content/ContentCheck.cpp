@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Portico/PTKSettings.h"
+#include "Tollgate/Privacy/PrivacyPages.h"
 #include "Tollgate/TGSettings.h"
 #include "shared/ProductServer.h"
 #include "Portico/PTK_GamePlay.h"
@@ -45,6 +46,8 @@ const std::map<std::string, std::function<bool(const std::string&)>>& SettingsLo
          [](const std::string& p) { return AdNetworkSDK::AdNetworkSettings::LoadAsset(p) != nullptr; }},
         {NativeServices::GameService::SettingsResourcePath,
          [](const std::string& p) { return NativeServices::GameServicesSettings::LoadAsset(p) != nullptr; }},
+        {HalvaneInteractive::Tollgate::PrivacyPages::ResourcePath,
+         [](const std::string& p) { return HalvaneInteractive::Tollgate::PrivacyPages::LoadAsset(p) != nullptr; }},
     };
     return loaders;
 }

@@ -105,7 +105,7 @@ TEST(AutoplayTest, HelpListsEveryFlagAndABadFlagIsRefused) {
     ASSERT_TRUE(game.Run({"--help"}));
     EXPECT_EQ(game.exitCode, 0);
     for (const char* flag : {"--headless", "--data-dir", "--seconds", "--frames", "--fixed-dt", "--seed", "--orientation",
-                             "--screenshot", "--trace", "--autoplay", "--levels", "--revive", "--choose", "--run-limit"})
+                             "--screenshot", "--trace", "--autoplay", "--levels", "--revive", "--consent", "--choose", "--run-limit"})
         EXPECT_NE(game.stdoutText.find(flag), std::string::npos) << flag;
     ASSERT_TRUE(game.Run({"--frames", "many"}));
     EXPECT_EQ(game.exitCode, 2);

@@ -50,6 +50,8 @@ TEST(RunFailure, OptionsThatCouldNeverEndARunOrWouldBeIgnoredAreRefused) {
         {{"--choose", "0"}, "--choose needs --autoplay"},
         {{"--revive"}, "--revive needs --autoplay"},
         {{"--run-limit", "5"}, "--run-limit needs --autoplay"},
+        {{"--consent", "close"}, "--consent needs --autoplay"},
+        {{"--autoplay", "--consent", "maybe"}, "--consent is accept, decline or close"},
         {{"--autoplay", "--run-limit", "nan"}, "--run-limit needs a positive number of seconds"},
         {{"--screenshot", "shot.png"}, "--screenshot needs a window"},
     };

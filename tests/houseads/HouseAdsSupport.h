@@ -66,10 +66,13 @@ inline std::vector<CrossPromoURL> TwoGames() {
 class HouseAdsWorld : public MediationTesting::MediationWorld {
 public:
     HouseAdsWorld() {
+        // The views' clips are checked by their pictures: those must not depend on machine load.
+        Engine::VideoPlayer::SetLockstep(true);
         Start();
         ads = Layer()._HalvaneAds.Get();
         EXPECT_NE(ads, nullptr) << "mediation attaches the cross-promotion component";
     }
+    ~HouseAdsWorld() { Engine::VideoPlayer::SetLockstep(false); }
 
     std::filesystem::path Local(const CrossPromoURL& e) const { return Engine::Storage::DataFolder() / e.FileLink; }
 

@@ -186,10 +186,14 @@ TEST(MediationLayer, GatedRequestsOfAnUninitialisedLayerShareOneKeyFetch) {
     AdsManager::ShowRewardedVideo();
     AdsManager::LevelStartEvent(1);
     EXPECT_EQ(world.CountKitLine(NotInitialized), 3);
-    EXPECT_EQ(world.CountLayerLine("Initializing Mediation!"), 3);
-    EXPECT_EQ(world.CountLayerLine("Fetching mediation data from server !"), 1);
-    // The fetch fails at once (nothing listens on the test's server port) and the start-up ends.
+    // The first starts the consent flow; the others find it under way and leave the start to it.
+    EXPECT_EQ(world.trace.Events("mediation").size(), 1u);
+    EXPECT_EQ(world.CountLayerLine("Initializing Mediation!"), 0);
+    // The region request and then the key fetch fail at once (nothing listens on the test's
+    // server port) and the start-up ends.
     ASSERT_TRUE(world.engine.StepUntil([&] { return world.Layer().IsInitialized; }, 10));
+    EXPECT_EQ(world.CountLayerLine("Initializing Mediation!"), 1);
+    EXPECT_EQ(world.CountLayerLine("Fetching mediation data from server !"), 1);
     AdsManager::ShowRewardedVideo();
     EXPECT_EQ(world.CountLayerLine("Fetching mediation data from server !"), 1);
 }

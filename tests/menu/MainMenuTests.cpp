@@ -206,8 +206,13 @@ class MainMenuPrivacy : public ::testing::TestWithParam<bool> {};
 TEST_P(MainMenuPrivacy, BeforeTheConsentFlowExistsThePrivacyButtonDoesNothingAndLogsNothing) {
     MenuWorld world;
     if (GetParam()) Engine::GameObject::Create("Tollgate")->AddComponent<HalvaneInteractive::Tollgate::Tollgate>();
-    // The menu's ad requests start the mediation layer, whose key fetch reports on its own time.
-    ASSERT_TRUE(TestSupport::StepUntilRepliesArrived(world.engine));
+    // The menu's ad requests start the mediation layer, whose consent flow and key fetch report
+    // on their own time (this fixture has no consent dialog to load).
+    ASSERT_TRUE(TestSupport::StepUntilReal(world.engine, [] {
+        auto* layer = HalvaneInteractive::Tollgate::Tollgate::Instance();
+        const bool ended = !layer || (layer->_Privacy && layer->_Privacy->Released());
+        return ended && Engine::WebRequest::InFlightCount() == 0;
+    }));
     world.engine.ClearLogs();
     world.Menu().PrivacyDialogue();
     world.engine.StepFrames(2);

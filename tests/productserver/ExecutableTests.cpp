@@ -98,9 +98,22 @@ TEST(ProductServerExecutable, PortZeroPrintsTheAddressAndATermSignalStopsIt) {
     EXPECT_NE(second.find(R"("fault":"status=500")"), std::string::npos) << second;
 }
 
+TEST(ProductServerExecutable, TheRegionSwitchChoosesTheRegionAnswer) {
+    ProductServerProcess process({"--port", "0", "--region", "in-area"});
+    const std::string line = process.ReadLine();
+    const std::string prefix = "product-server: listening on http://127.0.0.1:";
+    ASSERT_TRUE(line.starts_with(prefix)) << line;
+    httplib::Client client("127.0.0.1", std::stoi(line.substr(prefix.size())));
+    auto region = client.Get(Paths::Region);
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->body, R"({"is_request_in_eea_or_unknown":true})");
+    EXPECT_EQ(process.Stop(SIGTERM), 0);
+}
+
 TEST(ProductServerExecutable, BadOptionsStopItWithAMessage) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--port", "70000"}, {"--fault", "/p:slow"}, {"--data", "/nonexistent-folder"}, {"--colour", "red"}, {"--port"}}) {
+             {"--port", "70000"}, {"--fault", "/p:slow"}, {"--data", "/nonexistent-folder"}, {"--colour", "red"}, {"--port"},
+             {"--region", "eea"}}) {
         SCOPED_TRACE(args[0]);
         ProductServerProcess process(args);
         EXPECT_EQ(process.ReadLine(), "");

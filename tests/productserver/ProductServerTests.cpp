@@ -56,6 +56,32 @@ TEST_F(ProductServerTest, EveryFormPathAnswersTheDemoProjectFromTheDataFolder) {
     EXPECT_EQ(Json::parse(region->body)["is_request_in_eea_or_unknown"], false);
 }
 
+TEST_F(ProductServerTest, TheRegionSwitchAnswersInTheAreaOrFailsAndFaultsStillApply) {
+    Start();
+    const struct {
+        RegionAnswer answer;
+        int status;
+        const char* body;
+    } cases[] = {{RegionAnswer::Data, 200, R"({"is_request_in_eea_or_unknown":false})"},
+                 {RegionAnswer::InArea, 200, R"({"is_request_in_eea_or_unknown":true})"},
+                 {RegionAnswer::Fail, 503, "Failed: the region service is unavailable"}};
+    for (const auto& c : cases) {
+        server->SetRegion(c.answer);
+        auto region = client->Get(Paths::Region);
+        ASSERT_TRUE(region);
+        EXPECT_EQ(region->status, c.status);
+        EXPECT_EQ(region->body, c.body);
+    }
+    Fault broken;
+    broken.reply = "not json";
+    server->SetFault(Paths::Region, broken);
+    server->SetRegion(RegionAnswer::InArea);
+    auto region = client->Get(Paths::Region);
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->body, "not json") << "a fault wins over the switch";
+    EXPECT_EQ(server->Requests().back()["outcome"], "fault reply");
+}
+
 TEST_F(ProductServerTest, FieldsMustBeThePathsOwnInTheirOrder) {
     Start();
     struct Case {

@@ -182,7 +182,7 @@ TEST_P(DialogBacking, NothingBehindTheDialogShowsThroughItsPanelAndTheRestIsDimm
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogBacking,
-                         ::testing::Values("Settings", "Exit", "Store", "Pause", "LeaveHeist", "Win", "Loss"),
+                         ::testing::Values("Consent", "Settings", "Exit", "Store", "Pause", "LeaveHeist", "Win", "Loss"),
                          [](const auto& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenContrast, ::testing::ValuesIn(ScreenOpener::ScreenNames()),

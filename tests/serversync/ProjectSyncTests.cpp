@@ -22,6 +22,7 @@ using Json = nlohmann::ordered_json;
 constexpr const char* ProjectPath = "/ptk/fetchproject.php";
 constexpr const char* PlacementsPath = "/ptk/fetchadplacements.php";
 constexpr const char* MediationPath = "/tg/fetchServerAdIds.php";
+constexpr const char* RegionPath = "/getconfig/pubvendors";
 constexpr const char* Fetched = "Project record fetched from server for Project ID: 1001 - Platform: Google";
 constexpr const char* PlacementsFetched = "Project ad placements fetched from server for Project ID: 1001 - Platform: Google";
 
@@ -55,12 +56,15 @@ TEST(ProjectSync, TheDemoProjectsSwitchesAndPlacementsReplaceTheAssetsAndMediati
     EXPECT_TRUE(Has(kit, PlacementsFetched));
     EXPECT_TRUE(Has(world.Lines("Coinrise: "), "Mediation data fetched from server !"));
 
-    // The project first; placements and keys only after its reply, in flight together; the
-    // cross-promotion's catalogue and its creatives once the keys have started mediation.
+    // The project first; placements and the consent flow's region check only after its reply, in
+    // flight together; the keys once the consent flow has ended; the cross-promotion's catalogue
+    // and its creatives once the keys have started mediation.
     const auto paths = CrossPromoPaths(world.Paths(), false);
-    ASSERT_EQ(paths.size(), 3u);
+    ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(paths[0], ProjectPath);
-    EXPECT_TRUE(std::is_permutation(paths.begin() + 1, paths.end(), std::vector<std::string>{PlacementsPath, MediationPath}.begin()));
+    EXPECT_TRUE(std::is_permutation(paths.begin() + 1, paths.end(),
+                                    std::vector<std::string>{PlacementsPath, RegionPath, MediationPath}.begin()));
+    EXPECT_LT(std::find(paths.begin(), paths.end(), RegionPath), std::find(paths.begin(), paths.end(), MediationPath));
     const auto all = world.Paths();
     const auto crossPromo = CrossPromoPaths(all);
     ASSERT_GE(crossPromo.size(), 2u);
@@ -116,7 +120,7 @@ TEST(ProjectSync, AnEmptyProjectRecordSwitchesNetworkAdsOnAndTheRestOff) {
     // The server switched the logs off: the placements line that follows is not written.
     EXPECT_FALSE(SharedUtils::EnableLogs);
     EXPECT_FALSE(Has(world.Lines("Portico: "), PlacementsFetched));
-    EXPECT_EQ(CrossPromoPaths(world.Paths(), false).size(), 3u);
+    EXPECT_EQ(CrossPromoPaths(world.Paths(), false).size(), 4u);
 }
 
 TEST(ProjectSync, FailedRefusesAProjectReplyButNotAPlacementsReply) {

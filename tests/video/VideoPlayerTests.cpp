@@ -18,7 +18,13 @@ constexpr Rgb Blue{40, 60, 220};
 
 class VideoPlayerTest : public ::testing::Test {
 protected:
-    void TearDown() override { VideoPlayer::SetLimits({}); }
+    // Pictures are checked against the clock, so the decoder must keep up however busy the
+    // machine is.
+    void SetUp() override { VideoPlayer::SetLockstep(true); }
+    void TearDown() override {
+        VideoPlayer::SetLimits({});
+        VideoPlayer::SetLockstep(false);
+    }
 
     std::string Path(const std::string& name) const { return (std::filesystem::path(engine.DataDir()) / name).string(); }
 

@@ -101,7 +101,7 @@ bool Server::Start(std::string& error) {
         Respond(req, res, data.Creative(req.matches[1].str()), {});
     });
     http->Get(Literal(Paths::Region),
-              [this](const httplib::Request& req, httplib::Response& res) { Respond(req, res, data.RegionConfig(), {}); });
+              [this](const httplib::Request& req, httplib::Response& res) { Respond(req, res, RegionReply(), {}); });
     // Everything else is logged too: a wrong path is the first thing to look for.
     auto unknown = [this](const httplib::Request& req, httplib::Response& res) {
         Answer a;
@@ -141,6 +141,42 @@ void Server::Stop() {
     stopped.notify_all();
     if (http) http->stop();
     if (thread.joinable()) thread.join();
+}
+
+bool ParseRegionAnswer(std::string_view text, RegionAnswer& out) {
+    if (text == "data") out = RegionAnswer::Data;
+    else if (text == "in-area") out = RegionAnswer::InArea;
+    else if (text == "fail") out = RegionAnswer::Fail;
+    else return false;
+    return true;
+}
+
+Answer Server::RegionReply() {
+    RegionAnswer answer;
+    {
+        std::lock_guard lock(mutex);
+        answer = options.region;
+    }
+    Answer a;
+    switch (answer) {
+        case RegionAnswer::Data: return data.RegionConfig();
+        case RegionAnswer::InArea:
+            a.body = Json{{"is_request_in_eea_or_unknown", true}}.dump();
+            a.contentType = "application/json";
+            a.outcome = "in the area (switch)";
+            return a;
+        case RegionAnswer::Fail:
+            a.status = 503;
+            a.body = "Failed: the region service is unavailable";
+            a.outcome = "region failure (switch)";
+            return a;
+    }
+    return data.RegionConfig();
+}
+
+void Server::SetRegion(RegionAnswer answer) {
+    std::lock_guard lock(mutex);
+    options.region = answer;
 }
 
 std::string Server::BaseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,13 @@ inline constexpr const char* Creatives = "/halvaneads/ads/";  // + file link, GE
 inline constexpr const char* Region = "/getconfig/pubvendors";  // GET
 }  // namespace Paths
 
+// What the region endpoint answers: the data folder's region.json, "in the area" whatever it
+// says, or a failure (HTTP 503), so a test or a developer can see each branch of the consent flow.
+enum class RegionAnswer { Data, InArea, Fail };
+
+// "data", "in-area" or "fail"; false for anything else.
+bool ParseRegionAnswer(std::string_view text, RegionAnswer& out);
+
 struct ServerOptions {
     std::string dataDir;
     std::string host = "127.0.0.1";
@@ -53,6 +61,7 @@ struct ServerOptions {
     std::string logPath;      // JSON-lines request log (truncated at start); empty: none
     std::string controlPath;  // fault control file, re-read whenever it changes; empty: none
     FaultTable faults;        // faults from the command line; control file entries win
+    RegionAnswer region = RegionAnswer::Data;
 };
 
 class Server {
@@ -77,6 +86,8 @@ public:
     void SetFault(const std::string& key, Fault fault);
     // Removes every fault set by SetFault or the command line.
     void ClearFaults();
+    // Switches what the region endpoint answers from the next request on.
+    void SetRegion(RegionAnswer answer);
     // The log lines so far, oldest first.
     std::vector<nlohmann::ordered_json> Requests() const;
     // Forgets the log lines kept for Requests() (the log file keeps them).
@@ -91,6 +102,7 @@ private:
     // False when Stop() cut the delay short.
     bool Delay(int milliseconds);
     void Log(nlohmann::ordered_json line);
+    Answer RegionReply();
 
     ServerOptions options;
     DataFolder data;

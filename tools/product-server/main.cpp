@@ -21,6 +21,8 @@ const char* Usage =
     "  --control FILE         JSON fault switches per path, re-read whenever the file changes\n"
     "  --fault PATH:SWITCHES  a fault for PATH ('*' for every path, /halvaneads/ads/ for creatives);\n"
     "                         SWITCHES, comma-separated: status=N, delay=MS, drop, truncate, reply=TEXT (last)\n"
+    "  --region ANSWER        what the consent flow's region endpoint answers: data (region.json,\n"
+    "                         the default), in-area (inside the area whatever it says) or fail (HTTP 503)\n"
     "  --help                 this text\n"
     "Prints \"product-server: listening on http://HOST:PORT\" once it serves; stops on SIGINT or SIGTERM.\n";
 
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
             options.logPath = v;
         } else if (a == "--control") {
             options.controlPath = v;
+        } else if (a == "--region") {
+            if (!StandIn::ParseRegionAnswer(v, options.region)) error = "--region is data, in-area or fail";
         } else if (a == "--fault") {
             options.faults.AddFlag(v, error);
         } else {

@@ -11,7 +11,7 @@ namespace Engine::AudioInternal {
 bool AudioDevice::Open(int wantFrequency, int wantChannels, int bufferFrames, RenderFunction renderFn) {
     Close();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Info("Audio: no output device (", SDL_GetError(), "); playback follows real time");
+        Log::Machine("Audio: no output device (", SDL_GetError(), "); playback follows real time");
         return false;
     }
     SDL_AudioSpec want;
@@ -27,7 +27,7 @@ bool AudioDevice::Open(int wantFrequency, int wantChannels, int bufferFrames, Re
     // channel layout so the render function always sees interleaved floats it asked for.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (id == 0) {
-        Log::Info("Audio: no output device (", SDL_GetError(), "); playback follows real time");
+        Log::Machine("Audio: no output device (", SDL_GetError(), "); playback follows real time");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -37,7 +37,7 @@ bool AudioDevice::Open(int wantFrequency, int wantChannels, int bufferFrames, Re
     render = renderFn;
     const char* name = SDL_GetCurrentAudioDriver();
     driver = name ? name : "";
-    Log::Info("Audio: output on '", driver, "' at ", frequency, " Hz, ", channels, " channels, ", have.samples,
+    Log::Machine("Audio: output on '", driver, "' at ", frequency, " Hz, ", channels, " channels, ", have.samples,
               " frames per buffer");
     return true;
 }

@@ -88,6 +88,18 @@ bool VideoStream::TakeFrame(double now, Texture& target) {
     return true;
 }
 
+bool VideoStream::DecodedPast(double time) {
+    if (Finished()) return true;
+    std::lock_guard lock(mutex);
+    int full = 0;
+    for (const Slot& slot : slots) {
+        if (!slot.full) continue;
+        if (slot.time > time) return true;
+        ++full;
+    }
+    return full == RingSize;
+}
+
 void VideoStream::Run(std::string path, VideoLimits limits) {
     std::vector<std::uint8_t> bytes;
     std::string failure;

@@ -40,6 +40,9 @@ public:
     // the start of the first pass; loops continue the count), copied into `rgba`. Older
     // pictures are dropped. False when none is due yet (the texture is then left untouched).
     bool TakeFrame(double clock, Texture& target);
+    // Main thread: the worker has nothing more to give up to `clock`: a later picture is
+    // decoded, the ring is full, or the worker has returned. Only lockstep playback asks.
+    bool DecodedPast(double clock);
     void SetLooping(bool on) { loop.store(on, std::memory_order_relaxed); }
     // Asks the worker to end; returns at once.
     void Stop();
