@@ -41,7 +41,7 @@ bool ParseDuration(std::string_view s, double& out) { return ParseNumber(s, out)
 std::string ScreenList() {
     std::string list;
     for (const std::string& name : ScreenOpener::ScreenNames()) list += (list.empty() ? "" : ", ") + name;
-    return list;
+    return list + " or LevelN (level N from above)";
 }
 }  // namespace
 
@@ -180,7 +180,7 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--show") {
             if (!value(v)) return false;
             const auto& names = ScreenOpener::ScreenNames();
-            if (std::find(names.begin(), names.end(), v) == names.end())
+            if (std::find(names.begin(), names.end(), v) == names.end() && ScreenOpener::LevelOfView(v) < 1)
                 return error = "--show needs one of " + ScreenList(), false;
             o.show = v;
         } else if (a == "--bot-input") {

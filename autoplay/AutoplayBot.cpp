@@ -298,7 +298,8 @@ void AutoplayBot::Update() {
             if (ClickButton("PlayButton")) nextAction = now + TapPause;
             return;
         case Phase::AfterWin:
-            if (ClickButton("NextButton")) nextAction = now + TapPause;
+            // After the last level the finale covers the win dialog; it goes on the same way.
+            if (ClickButton("KeepStealingButton") || ClickButton("NextButton")) nextAction = now + TapPause;
             return;
         case Phase::AfterLoss:
             if (WantsRevive()) {

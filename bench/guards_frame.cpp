@@ -6,6 +6,9 @@
 // guards, walls, crates, the player hidden in a closed corner and walking into its walls); and
 // the frame-cost sweep, one big room with 1, 8, 32 and 128 guards among pillars. Counts heap
 // allocations per frame of the benchmark thread (global operator new and Bullet's allocator).
+// Then the drawing of that heaviest level as the player sees it, in a hidden 1280 x 720 window
+// (Mesa's llvmpipe under Xvfb here), with and without the sun's shadow map, so the map's cost
+// shows on its own; a headless run never draws and pays nothing for it.
 //
 //   bench_guards_frame                  # prints the split and ratios, then the benchmarks
 //   bench_guards_frame --skip-summary   # the benchmarks only (for profiling one of them)
@@ -24,13 +27,18 @@
 #include "bench/BenchAllocations.h"
 #include "bench/ConeRays.h"
 #include "bench/SummaryMain.h"
+#include "engine/Backend/Window.h"
 #include "engine/Content/ContentLoader.h"
 #include "engine/Content/Template.h"
 #include "engine/PhysicsScene/Collider.h"
 #include "engine/PhysicsScene/Physics.h"
+#include "engine/Graphics/Graphics.h"
+#include "engine/Graphics/Light.h"
+#include "engine/Render/Internal/Renderer.h"
 #include "engine/Resources/Resources.h"
 #include "engine/Scene/GameObject.h"
 #include "engine/Scene/World.h"
+#include "engine/Testing/TestDisplay.h"
 #include "engine/Testing/TestEngine.h"
 #include "game/AIHandle.h"
 #include "game/FieldOfView.h"
@@ -300,6 +308,93 @@ void Report(const char* name, const Split& s, size_t guards) {
                 s.frameAllocs, s.coneAllocs, s.sightings);
 }
 
+// A hidden window whose renderer draws the live scene of a Level, sun shadows on or off.
+class LevelPicture {
+public:
+    static constexpr int Width = 1280, Height = 720;
+
+    LevelPicture() {
+        Engine::TestDisplay::Acquire();
+        Engine::WindowSettings settings;
+        settings.width = Width;
+        settings.height = Height;
+        settings.hidden = true;
+        settings.vsync = false;
+        settings.msaaSamples = 0;
+        ready = window.Open(settings) && renderer.Initialize();
+    }
+    ~LevelPicture() {
+        renderer.Shutdown();
+        window.Close();
+        Engine::TestDisplay::Release();
+    }
+    LevelPicture(const LevelPicture&) = delete;
+    LevelPicture& operator=(const LevelPicture&) = delete;
+
+    bool Ready() const { return ready; }
+    const Engine::RenderStats& Stats() const { return renderer.Stats(); }
+
+    // Builds and draws one frame of the scene and waits for the GPU to finish it (the pixels read
+    // back), as the game's frame does before its swap.
+    void Draw(bool shadows) {
+        Engine::Graphics::BuildFrame(renderer, Width, Height);
+        Engine::DirectionalLight light = renderer.Light();
+        light.shadowStrength = shadows ? 0.85f : 0.0f;
+        renderer.SetLight(light);
+        renderer.EndFrame();
+        int w = 0, h = 0;
+        renderer.ReadPixels(pixels, w, h);
+    }
+
+private:
+    Engine::Window window;
+    Engine::Renderer renderer;
+    std::vector<uint8_t> pixels;
+    bool ready = false;
+};
+
+// The scene has no sun of its own outside the play scene; the level gets the play scene's.
+void AddSun() {
+    Engine::GameObject* sun = Engine::GameObject::Create("Directional Light");
+    sun->GetTransform().SetRotation(Engine::Quaternion::Euler(50, -30, 0));
+    sun->AddComponent<Engine::Light>();
+}
+
+void ReportShadowCost(int number) {
+    auto level = Level::Shipped(number);
+    if (!level) return;
+    AddSun();
+    LevelPicture picture;
+    if (!picture.Ready()) {
+        std::printf("shadow map: no OpenGL window here, not measured\n\n");
+        return;
+    }
+    // Into the level: the patient player walks 20 s, so the view holds guards, lamps and walls.
+    Autoplay::PatientPlayer patient(*level->player, *level->root);
+    for (int i = 0; i < 1000; ++i) {
+        if (patient.WantsToWalk()) TouchInput::TouchControls::HoldAxes(TouchInput::TouchControls::DefaultJoystick, 0, 1);
+        else TouchInput::TouchControls::ReleaseAxes(TouchInput::TouchControls::DefaultJoystick);
+        level->Step();
+    }
+    TouchInput::TouchControls::ReleaseAxes(TouchInput::TouchControls::DefaultJoystick);
+    for (bool shadows : {false, true}) picture.Draw(shadows);  // warm: uploads, the map's texture
+    constexpr int Rounds = 60;
+    double ms[2] = {0, 0};
+    int casters = 0, calls[2] = {0, 0};
+    for (int i = 0; i < Rounds; ++i)
+        for (bool shadows : {false, true}) {
+            ms[shadows] += TimeEach(1, [&] { picture.Draw(shadows); }) / 1e6 / Rounds;
+            calls[shadows] = picture.Stats().drawCalls;
+            if (shadows) casters = picture.Stats().shadowCasters;
+        }
+    std::printf("shipped level %d drawn at %d x %d (shadow map %d x %d texels over %.0f m):\n", number,
+                LevelPicture::Width, LevelPicture::Height, Engine::Renderer::ShadowResolution,
+                Engine::Renderer::ShadowResolution, Engine::Renderer::ShadowDistance);
+    std::printf("  without shadows %.2f ms (%d draw calls), with shadows %.2f ms (%d draw calls, %d casters):\n"
+                "  the shadow map costs %.2f ms a frame (%.0f%%)\n\n",
+                ms[0], calls[0], ms[1], calls[1], casters, ms[1] - ms[0], 100.0 * (ms[1] - ms[0]) / ms[0]);
+}
+
 // The shipped level with the most guards.
 int HeaviestShippedLevel() {
     int best = 0;
@@ -321,6 +416,8 @@ void Summary() {
         constexpr int WalkFrames = 1500;  // 30 s of play: the player is well into the level
         Report(("shipped level " + std::to_string(n) + ", walked " + std::to_string(WalkFrames) + " frames").c_str(),
                MeasureWalk(*level, WalkFrames), level->guards.size());
+        level.reset();
+        ReportShadowCost(n);
     } else {
         std::printf("no shipped level loaded\n");
     }

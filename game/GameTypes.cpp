@@ -6,8 +6,10 @@
 #include "game/ArmsHandle.h"
 #include "game/BladesHandle.h"
 #include "game/FieldOfView.h"
+#include "game/FinaleScreen.h"
 #include "game/FirstPersonController.h"
 #include "game/ItemBelt.h"
+#include "game/LevelAtmosphere.h"
 #include "game/LevelSpawner.h"
 #include "game/PEDestoryTimed.h"
 #include "game/PathPoinstHandle.h"
@@ -23,8 +25,10 @@ void RegisterGameTypes() {
     TypeRegistry::RegisterComponent<ArmsHandle>("ArmsHandle");
     TypeRegistry::RegisterComponent<BladesHandle>("BladesHandle");
     TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
+    TypeRegistry::RegisterComponent<FinaleScreen>("FinaleScreen");
     TypeRegistry::RegisterComponent<FirstPersonController>("FirstPersonController");
     TypeRegistry::RegisterComponent<ItemBelt>("ItemBelt");
+    TypeRegistry::RegisterComponent<LevelAtmosphere>("LevelAtmosphere");
     TypeRegistry::RegisterComponent<LevelSpawner>("LevelSpawner");
     TypeRegistry::RegisterComponent<PEDestoryTimed>("PEDestoryTimed");
     TypeRegistry::RegisterComponent<PathPoinstHandle>("PathPoinstHandle");

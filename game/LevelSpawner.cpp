@@ -52,6 +52,7 @@ void LevelSpawner::BuildLevel() {
         if (!instance) Engine::Log::Error(error);
     }
     if (instance) {
+        builtLevel = index + 1;
         ResetPlayerPositionRotation(*instance);
         return;
     }
@@ -69,7 +70,10 @@ int LevelSpawner::ChooseLevelIndex() {
     SaveData* save = SaveData::Instance.get();
     if (!save) Engine::Log::Warning("LevelSpawner: no save data yet; building level 1");
     const int saved = save ? save->Level : 1;
-    if (saved > n) return Engine::Random::Range(0, n);
+    if (saved > n) {
+        builtRepeat = true;
+        return Engine::Random::Range(0, n);
+    }
 
     int level = saved;
     if (GameManager_Instance_Level >= 1) {

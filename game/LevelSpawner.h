@@ -44,6 +44,15 @@ public:
     // Finds the player, then builds the level (see the file comment).
     void Start() override;
 
+    // The level number whose template was built (index + 1), 0 before the build or when none
+    // could be built.
+    int BuiltLevel() const { return builtLevel; }
+    // The build was a random repeat (the saved level is past the last template).
+    bool BuiltRepeat() const { return builtRepeat; }
+    // The built level is the last authored one, reached in order (not as a repeat): its win
+    // completes the game's set of levels.
+    bool BuiltLastLevel() const { return builtLevel > 0 && !builtRepeat && builtLevel == static_cast<int>(GameLevels.size()); }
+
     // Authored fields: see the file comment.
     static void DescribeFields(Engine::FieldList<LevelSpawner>& f);
 
@@ -54,4 +63,7 @@ private:
     int ChooseLevelIndex();
     void ResetPlayerPositionRotation(Engine::GameObject& currentlevel);
     void SetPlayerControllerEnabled(bool on);
+
+    int builtLevel = 0;
+    bool builtRepeat = false;
 };

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Pictures every screen of the game in both orientations and tiles them into one contact sheet.
+"""Pictures every screen of the game in both orientations and tiles them into one contact sheet;
+with --levels, pictures every level from above instead.
 
     xvfb-run -a -s '-screen 0 1280x1280x24' python3 tools/contact-sheet.py build/shadow-heist docs/screens.png
+    xvfb-run -a -s '-screen 0 1280x1280x24' python3 tools/contact-sheet.py --levels build/shadow-heist docs/levels.png
 
 Each screen is opened by the game itself (--show SCREEN --screenshot FILE) in a fresh data folder,
 once in landscape and once in portrait. The sheet has one cell per screen, in the game's screen
 order, left to right and top to bottom; a cell holds the landscape picture with the portrait one
-beside it. Needs only python3 (the PNG reading and writing is here).
+beside it. The level sheet has one landscape picture per level the level spawner lists (--show
+LevelN), level 1 first. Needs only python3 (the PNG reading and writing is here).
 """
+import json
 import argparse
 import concurrent.futures
 import os
@@ -18,7 +22,8 @@ import tempfile
 import zlib
 
 SCREENS = ["MainMenu", "Consent", "Settings", "Exit", "Store", "PlayerSelection",
-           "GamePlay", "Pause", "LeaveHeist", "Win", "Loss"]
+           "GamePlay", "Pause", "LeaveHeist", "Win", "Loss", "Finale"]
+SPAWNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "Templates", "LevelSpawner.json")
 SHRINK = 4          # each picture is shown at 1/SHRINK of its size
 GAP = 12            # pixels between pictures and around the sheet
 BACKGROUND = (24, 27, 34)
@@ -126,12 +131,50 @@ def picture(game, screen, orientation, folder):
     return shot
 
 
+def shipped_levels():
+    """The number of levels the shipped level spawner lists."""
+    with open(SPAWNER) as f:
+        spawner = json.load(f)
+    for c in spawner.get("components", []):
+        if c.get("type") == "LevelSpawner":
+            return len(c["fields"]["GameLevels"])
+    raise ValueError(f"{SPAWNER}: no LevelSpawner")
+
+
+def tile(pictures, columns, path):
+    """Writes the pictures (width, height, rows), all of one size, in rows of `columns`."""
+    w, h = pictures[0][0], pictures[0][1]
+    lines = (len(pictures) + columns - 1) // columns
+    width, height = GAP + columns * (w + GAP), GAP + lines * (h + GAP)
+    sheet = [bytearray(BACKGROUND * width) for _ in range(height)]
+    for i, (_, _, rows) in enumerate(pictures):
+        left, top = GAP + (i % columns) * (w + GAP), GAP + (i // columns) * (h + GAP)
+        for y, row in enumerate(rows):
+            sheet[top + y][left * 3:(left + w) * 3] = row
+    write_png(path, width, height, sheet)
+    return width, height
+
+
+def level_sheet(game, path):
+    names = ["Level%d" % n for n in range(1, shipped_levels() + 1)]
+    with tempfile.TemporaryDirectory(prefix="level-sheet-") as folder:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            shots = list(pool.map(lambda name: picture(game, name, "landscape", folder), names))
+        thumbs = [shrink(*read_png(shot), SHRINK // 2) for shot in shots]
+    width, height = tile(thumbs, 2, path)
+    print(f"{path}: {len(names)} levels, {width} x {height}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--levels", action="store_true", help="picture every level from above instead of the screens")
     parser.add_argument("game", help="the shadow-heist executable")
     parser.add_argument("sheet", help="the PNG file to write")
     args = parser.parse_args()
     game = os.path.abspath(args.game)
+    if args.levels:
+        return level_sheet(game, args.sheet)
     with tempfile.TemporaryDirectory(prefix="contact-sheet-") as folder:
         jobs = [(s, o) for s in SCREENS for o in ("landscape", "portrait")]
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:

@@ -56,7 +56,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$build/shadow-heist" "${servers[@]}" "$@" &
 else
   export SDL_AUDIODRIVER=dummy
-  "$build/shadow-heist" --headless --autoplay --levels 5 --seconds 900 "${servers[@]}" "$@" &
+  "$build/shadow-heist" --headless --autoplay --levels 10 --seconds 1800 "${servers[@]}" "$@" &
 fi
 game_pid=$!
 status=0

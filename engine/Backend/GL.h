@@ -62,7 +62,16 @@
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                             \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                   \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                             \
-    X(PFNGLTEXPARAMETERIPROC, TexParameteri)
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                             \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                   \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                   \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                             \
+    X(PFNGLDRAWBUFFERPROC, DrawBuffer)                                   \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                         \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                   \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                         \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)               \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)
 
 namespace Engine::GL {
 

@@ -13,6 +13,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Draw2D/SpriteBatch.h"
 #include "engine/Render/Internal/RenderQueue.h"
+#include "engine/Render/Internal/ShadowView.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Mesh.h"
 #include "engine/Render/Texture.h"
@@ -48,14 +49,21 @@ struct GraphicsDevice::Impl {
     bool Build();
     void DrawSky(const ScenePass& pass);
     void DrawItems(const ScenePass& pass, std::span<const uint32_t> order, RenderStats& stats);
+    bool MakeShadowTarget(int resolution);
+    void SetShadowAndLocalLights(const ScenePass& pass);
 
     uint32_t id;
     GpuResources resources;
-    ShaderProgram lit, sky, ui;
+    ShaderProgram lit, depth, sky, ui;
     struct {
         GLint model, normalMatrix, viewProjection, color, unlit, toLight, lightColor, ambientSky, ambientGround,
-            rimColor, cameraPosition, fogColor, fogDensity;
+            rimColor, cameraPosition, fogColor, fogDensity, shadowLookup, shadowNormalOffset, shadowMap,
+            shadowStrength, shadowTexel, localCount, localPosition, localDirection, localColor;
     } litUniform{};
+    GLint depthModel = -1, depthViewProjection = -1;
+    GLuint shadowFramebuffer = 0, shadowTexture = 0;
+    int shadowResolution = 0;
+    bool shadowUnsupported = false;
     struct {
         GLint forward, right, up, zenith, horizon, ground, toSun, sunColor;
     } skyUniform{};
@@ -74,10 +82,13 @@ GraphicsDevice::Impl::~Impl() {
     if (uiVbo) GL::DeleteBuffers(1, &uiVbo);
     if (uiIbo) GL::DeleteBuffers(1, &uiIbo);
     if (whiteTexture) GL::DeleteTextures(1, &whiteTexture);
+    if (shadowFramebuffer) GL::DeleteFramebuffers(1, &shadowFramebuffer);
+    if (shadowTexture) GL::DeleteTextures(1, &shadowTexture);
 }
 
 bool GraphicsDevice::Impl::Build() {
     if (!lit.Build("lit", ShaderSources::litVertex, ShaderSources::litFragment) ||
+        !depth.Build("shadow depth", ShaderSources::depthVertex, ShaderSources::depthFragment) ||
         !sky.Build("sky", ShaderSources::skyVertex, ShaderSources::skyFragment) ||
         !ui.Build("interface", ShaderSources::uiVertex, ShaderSources::uiFragment))
         return false;
@@ -85,7 +96,15 @@ bool GraphicsDevice::Impl::Build() {
                   lit.Uniform("uColor"),       lit.Uniform("uUnlit"),          lit.Uniform("uToLight"),
                   lit.Uniform("uLightColor"),  lit.Uniform("uAmbientSky"),     lit.Uniform("uAmbientGround"),
                   lit.Uniform("uRimColor"),    lit.Uniform("uCameraPosition"), lit.Uniform("uFogColor"),
-                  lit.Uniform("uFogDensity")};
+                  lit.Uniform("uFogDensity"),  lit.Uniform("uShadowLookup"),   lit.Uniform("uShadowNormalOffset"),
+                  lit.Uniform("uShadowMap"),   lit.Uniform("uShadowStrength"), lit.Uniform("uShadowTexel"),
+                  lit.Uniform("uLocalCount"),  lit.Uniform("uLocalPosition"),  lit.Uniform("uLocalDirection"),
+                  lit.Uniform("uLocalColor")};
+    // The shadow map lives on unit 1 so it never shares a unit with the interface textures.
+    lit.Use();
+    GL::Uniform1i(litUniform.shadowMap, 1);
+    depthModel = depth.Uniform("uModel");
+    depthViewProjection = depth.Uniform("uViewProjection");
     skyUniform = {sky.Uniform("uForward"), sky.Uniform("uRight"),   sky.Uniform("uUp"),    sky.Uniform("uZenith"),
                   sky.Uniform("uHorizon"), sky.Uniform("uGround"), sky.Uniform("uToSun"), sky.Uniform("uSunColor")};
     uiProjection = ui.Uniform("uProjection");
@@ -210,6 +229,117 @@ void GraphicsDevice::Impl::DrawItems(const ScenePass& pass, std::span<const uint
     }
 }
 
+bool GraphicsDevice::Impl::MakeShadowTarget(int resolution) {
+    if (shadowTexture && shadowResolution == resolution) return true;
+    if (shadowUnsupported) return false;
+    if (!shadowTexture) {
+        GL::GenTextures(1, &shadowTexture);
+        GL::GenFramebuffers(1, &shadowFramebuffer);
+    }
+    GL::ActiveTexture(GL_TEXTURE1);
+    GL::BindTexture(GL_TEXTURE_2D, shadowTexture);
+    GL::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
+    // Linear filtering of a compared depth texture gives each lookup a 2 x 2 comparison.
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    GL::ActiveTexture(GL_TEXTURE0);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    GL::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    GL::DrawBuffer(GL_NONE);
+    GL::ReadBuffer(GL_NONE);
+    const bool complete = GL::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error("GraphicsDevice: the driver cannot draw into a depth texture; shadows are off");
+        shadowUnsupported = true;
+        GL::DeleteFramebuffers(1, &shadowFramebuffer);
+        GL::DeleteTextures(1, &shadowTexture);
+        shadowFramebuffer = shadowTexture = 0;
+        return false;
+    }
+    shadowResolution = resolution;
+    return true;
+}
+
+bool GraphicsDevice::DrawShadowMap(const ShadowView& view, int resolution, const RenderQueue& queue, RenderStats& stats) {
+    if (!impl->MakeShadowTarget(resolution)) return false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    GL::GetIntegerv(GL_VIEWPORT, viewport);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, impl->shadowFramebuffer);
+    GL::Viewport(0, 0, resolution, resolution);
+    GL::Disable(GL_SCISSOR_TEST);
+    GL::Disable(GL_BLEND);
+    GL::Enable(GL_DEPTH_TEST);
+    GL::DepthFunc(GL_LEQUAL);
+    GL::DepthMask(GL_TRUE);
+    GL::ClearDepth(1.0);
+    GL::Clear(GL_DEPTH_BUFFER_BIT);
+    // Both faces: open meshes (planes, quads) cast too; the slope-scaled offset keeps lit faces
+    // from shadowing themselves.
+    GL::Disable(GL_CULL_FACE);
+    GL::Enable(GL_POLYGON_OFFSET_FILL);
+    GL::PolygonOffset(1.5f, 2.0f);
+    impl->depth.Use();
+    GL::UniformMatrix4fv(impl->depthViewProjection, 1, GL_FALSE, view.viewProjection.m);
+    auto items = queue.Items();
+    for (uint32_t index : queue.Casters()) {
+        const DrawItem& item = items[index];
+        GLsizei count = impl->resources.BindMesh(*item.mesh, stats);
+        if (count == 0) continue;
+        GL::UniformMatrix4fv(impl->depthModel, 1, GL_FALSE, item.model.m);
+        GL::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += count / 3;
+    }
+    GL::Disable(GL_POLYGON_OFFSET_FILL);
+    GL::BindVertexArray(0);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL::Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return true;
+}
+
+void GraphicsDevice::Impl::SetShadowAndLocalLights(const ScenePass& pass) {
+    auto& u = litUniform;
+    if (pass.shadow && shadowTexture) {
+        GL::ActiveTexture(GL_TEXTURE1);
+        GL::BindTexture(GL_TEXTURE_2D, shadowTexture);
+        GL::ActiveTexture(GL_TEXTURE0);
+        GL::UniformMatrix4fv(u.shadowLookup, 1, GL_FALSE, pass.shadow->lookup.m);
+        GL::Uniform1f(u.shadowNormalOffset, pass.shadow->texelSize * 1.5f);
+        GL::Uniform1f(u.shadowStrength, std::clamp(pass.light->shadowStrength, 0.0f, 1.0f));
+        GL::Uniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowResolution));
+    } else {
+        GL::Uniform1f(u.shadowStrength, 0.0f);
+        GL::Uniform1f(u.shadowNormalOffset, 0.0f);
+    }
+    float position[4 * 8], direction[4 * 8], colour[3 * 8];
+    const size_t count = std::min<size_t>(pass.localLights.size(), 8);
+    for (size_t i = 0; i < count; ++i) {
+        const LocalLight& l = pass.localLights[i];
+        const Vector3 d = l.direction.SqrMagnitude() > 1e-12f ? l.direction.Normalized() : Vector3{0, -1, 0};
+        const float halfAngle = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+        const float values[4] = {l.position.x, l.position.y, l.position.z, 1.0f / std::max(l.range, 1e-3f)};
+        const float dirs[4] = {d.x, d.y, d.z, l.spotAngle >= 180.0f ? -2.0f : std::cos(halfAngle)};
+        const Color c = l.color * l.intensity;
+        std::copy(values, values + 4, position + 4 * i);
+        std::copy(dirs, dirs + 4, direction + 4 * i);
+        colour[3 * i] = c.r;
+        colour[3 * i + 1] = c.g;
+        colour[3 * i + 2] = c.b;
+    }
+    GL::Uniform1i(u.localCount, static_cast<GLint>(count));
+    if (count > 0) {
+        GL::Uniform4fv(u.localPosition, static_cast<GLsizei>(count), position);
+        GL::Uniform4fv(u.localDirection, static_cast<GLsizei>(count), direction);
+        GL::Uniform3fv(u.localColor, static_cast<GLsizei>(count), colour);
+    }
+}
+
 void GraphicsDevice::DrawScene(const ScenePass& pass, RenderStats& stats) {
     const CameraView& camera = *pass.camera;
     GL::Viewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
@@ -252,6 +382,7 @@ void GraphicsDevice::DrawScene(const ScenePass& pass, RenderStats& stats) {
     Uniform(u.cameraPosition, camera.Position());
     Uniform(u.fogColor, fogColor);
     GL::Uniform1f(u.fogDensity, fog.enabled ? std::max(fog.density, 0.0f) : 0.0f);
+    impl->SetShadowAndLocalLights(pass);
 
     GL::Enable(GL_DEPTH_TEST);
     GL::DepthFunc(GL_LEQUAL);

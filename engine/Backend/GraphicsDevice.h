@@ -3,6 +3,7 @@
 // scene and interface data come in as device-independent structures, so no GL type leaks out.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace Engine {
 
 class RenderQueue;
 class SpriteBatch;
+struct ShadowView;
 
 // One camera's share of the frame, with its viewport in pixels (bottom-left origin).
 struct ScenePass {
@@ -22,6 +24,10 @@ struct ScenePass {
     const SkyColors* sky = nullptr;
     // Prepared for this camera (RenderQueue::Prepare).
     const RenderQueue* queue = nullptr;
+    // The frame's shadow map (drawn by DrawShadowMap this frame); null: no shadows.
+    const ShadowView* shadow = nullptr;
+    // The local lights of this view, at most Renderer::MaxLocalLights.
+    std::span<const LocalLight> localLights;
 };
 
 class GraphicsDevice {
@@ -36,6 +42,11 @@ public:
 
     // Frees the copies of destroyed meshes and textures and clears the drawable to black.
     void BeginFrame(int width, int height, RenderStats& stats);
+    // Draws the depth of the queue's casters (RenderQueue::PrepareCasters) as seen by `view` into
+    // the shadow map, a square of `resolution` texels made on first use; the back buffer's
+    // viewport and framebuffer are put back afterwards. False (logged once) when the driver
+    // cannot render into a depth texture: the frame is then drawn without shadows.
+    bool DrawShadowMap(const ShadowView& view, int resolution, const RenderQueue& queue, RenderStats& stats);
     // Clears as the camera asks and draws its opaque then transparent items.
     void DrawScene(const ScenePass& pass, RenderStats& stats);
     // Draws the interface batches over everything, in order.

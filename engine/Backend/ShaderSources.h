@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the backend: GLSL 3.30 sources of the scene, sky and interface programs.
+// Internal to the backend: GLSL 3.30 sources of the scene, shadow-depth, sky and interface programs.
 
 namespace Engine::ShaderSources {
 
@@ -10,24 +10,46 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform mat4 uShadowLookup;
+uniform float uShadowNormalOffset;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vShadowCoord;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vColor = aColor;
+    // Looked up a little off the surface along its normal, so a face does not shadow itself.
+    vec3 offset = dot(vNormal, vNormal) > 1e-8 ? normalize(vNormal) * uShadowNormalOffset : vec3(0.0);
+    vShadowCoord = (uShadowLookup * vec4(world.xyz + offset, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Lambert from the sun over a sky/ground hemisphere ambient, a faint rim so silhouettes read
-// against the sky, and exponential-squared fog towards the horizon colour.
+// Depth only, for the shadow map.
+inline constexpr const char* depthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* depthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// Lambert from the sun (through its shadow map when it casts shadows) and from up to eight local
+// lights (points, or spots with a soft-edged cone) over a sky/ground hemisphere ambient, a faint
+// rim so silhouettes read against the sky, and exponential-squared fog towards the horizon colour.
 inline constexpr const char* litFragment = R"(#version 330 core
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vShadowCoord;
 uniform vec4 uColor;
 uniform int uUnlit;
 uniform vec3 uToLight;
@@ -38,7 +60,44 @@ uniform vec3 uRimColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform int uLocalCount;
+uniform vec4 uLocalPosition[8];   // xyz: position, w: 1 / range
+uniform vec4 uLocalDirection[8];  // xyz: the way a spot shines, w: cosine of its half angle (-2: all round)
+uniform vec3 uLocalColor[8];
 layout(location = 0) out vec4 fragColor;
+
+// 1 in full light, down to 1 - uShadowStrength in full shadow; four lookups a texel and a half
+// apart, each already a 2 x 2 filtered comparison, so edges come out soft for little work.
+float SunShadow() {
+    if (uShadowStrength <= 0.0) return 1.0;
+    vec3 p = vShadowCoord;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float d = p.z - 0.0004;
+    float t = uShadowTexel * 0.75;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), d)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), d)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-t, t), d)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), d));
+    return mix(1.0, lit * 0.25, uShadowStrength);
+}
+
+vec3 LocalLighting(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLocalCount; ++i) {
+        vec3 toLight = uLocalPosition[i].xyz - vWorldPosition;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float x = clamp(d * uLocalPosition[i].w, 0.0, 1.0);
+        float fade = (1.0 - x * x) * (1.0 - x * x);
+        float cosOuter = uLocalDirection[i].w;
+        float cone = cosOuter < -1.5 ? 1.0
+                   : smoothstep(cosOuter, mix(cosOuter, 1.0, 0.4), dot(-l, uLocalDirection[i].xyz));
+        sum += uLocalColor[i] * (max(dot(n, l), 0.0) * fade * cone);
+    }
+    return sum;
+}
+
 void main() {
     vec4 base = uColor * vColor;
     vec3 toEye = uCameraPosition - vWorldPosition;
@@ -57,9 +116,10 @@ void main() {
             if (!gl_FrontFacing) n = -n;
         }
         float diffuse = max(dot(n, uToLight), 0.0);
+        if (diffuse > 0.0) diffuse *= SunShadow();
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.35;
-        rgb = base.rgb * (ambient + uLightColor * diffuse) + uRimColor * rim;
+        rgb = base.rgb * (ambient + uLightColor * diffuse + LocalLighting(n)) + uRimColor * rim;
     }
     float fogAmount = 1.0 - exp(-(uFogDensity * distance) * (uFogDensity * distance));
     rgb = mix(rgb, uFogColor, clamp(fogAmount, 0.0, 1.0));

@@ -119,6 +119,8 @@ void Graphics::BuildFrame(Renderer& renderer, int width, int height) {
         ambientOnly.ambient = RenderSettings::AmbientLight();
         renderer.SetLight(ambientOnly);
     }
+    for (Light* l : Light::All())
+        if (l->Type() != LightType::Directional) renderer.AddLocalLight(l->DescribeLocal());
     renderer.SetSky(RenderSettings::Sky());
     renderer.SetFog(RenderSettings::Fog());
 

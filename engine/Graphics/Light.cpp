@@ -14,9 +14,22 @@ std::vector<Light*>& Registry() {
 }
 }  // namespace
 
-void Light::DescribeFields(FieldList<Light>& f) { f.Field("color", &Light::color).Field("intensity", &Light::intensity); }
+void Light::DescribeFields(FieldList<Light>& f) {
+    f.Field("type", &Light::type)
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("range", &Light::range)
+        .Field("spotAngle", &Light::spotAngle)
+        .Field("shadowStrength", &Light::shadowStrength);
+}
 
-Light* Light::Sun() { return Registry().empty() ? nullptr : Registry().front(); }
+Light* Light::Sun() {
+    for (Light* l : Registry())
+        if (l->type == LightType::Directional) return l;
+    return nullptr;
+}
+
+std::span<Light* const> Light::All() { return Registry(); }
 
 void Light::OnEnable() { Registry().push_back(this); }
 
@@ -30,6 +43,18 @@ DirectionalLight Light::Describe(Color ambient) const {
     l.color = color;
     l.intensity = intensity;
     l.ambient = ambient;
+    l.shadowStrength = shadowStrength;
+    return l;
+}
+
+LocalLight Light::DescribeLocal() const {
+    LocalLight l;
+    l.position = GetTransform().Position();
+    l.direction = GetTransform().Forward();
+    l.color = color;
+    l.intensity = intensity;
+    l.range = range;
+    l.spotAngle = type == LightType::Spot ? spotAngle : 180.0f;
     return l;
 }
 

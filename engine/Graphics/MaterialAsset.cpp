@@ -1,11 +1,31 @@
 #include "engine/Graphics/MaterialAsset.h"
 
+#include <string>
+#include <type_traits>
+
 #include "engine/Content/ContentLoader.h"
 #include "engine/Content/JsonCodec.h"
 #include "engine/Core/Log.h"
 #include "engine/Resources/Resources.h"
 
 namespace Engine {
+
+namespace {
+// An object of named values ("colors", "floats"): each read over the value it has so far.
+template <class T, class Get, class Set>
+void ReadNamed(const Json& value, const char* section, LoadContext& ctx, Get get, Set set) {
+    if (!value.is_object()) {
+        ctx.Error(std::string("expected an object of named ") + (std::is_same_v<T, Color> ? "colours" : "numbers"));
+        return;
+    }
+    for (auto& [property, entry] : value.items()) {
+        ctx.field = std::string(section) + "." + property;
+        T v = get(property);
+        JsonCodec<T>::Read(v, entry, ctx);
+        set(property, v);
+    }
+}
+}  // namespace
 
 bool MaterialAsset::Read(const Json& doc, const std::string& file, std::string* error) {
     LoadContext ctx;
@@ -24,16 +44,11 @@ bool MaterialAsset::Read(const Json& doc, const std::string& file, std::string* 
                 JsonCodec<Color>::Read(c, value, ctx);
                 SetColor(c);
             } else if (key == "colors") {
-                if (!value.is_object()) {
-                    ctx.Error("expected an object of named colours");
-                    continue;
-                }
-                for (auto& [property, colour] : value.items()) {
-                    ctx.field = "colors." + property;
-                    Color c = GetColor(property);
-                    JsonCodec<Color>::Read(c, colour, ctx);
-                    SetColor(property, c);
-                }
+                ReadNamed<Color>(value, "colors", ctx, [&](const std::string& p) { return GetColor(p); },
+                                 [&](const std::string& p, Color c) { SetColor(p, c); });
+            } else if (key == "floats") {
+                ReadNamed<float>(value, "floats", ctx, [&](const std::string& p) { return GetFloat(p); },
+                                 [&](const std::string& p, float f) { SetFloat(p, f); });
             } else if (key == "transparent") {
                 bool on = false;
                 JsonCodec<bool>::Read(on, value, ctx);

@@ -48,6 +48,7 @@ void RenderSettings::SetSkybox(std::shared_ptr<MaterialAsset> material) { S().sk
 SkyColors RenderSettings::Sky() { return S().skybox ? SkyColors::FromMaterial(*S().skybox) : SkyColors{}; }
 
 Color RenderSettings::AmbientLight() { return S().ambient; }
+void RenderSettings::SetAmbientLight(Color ambient) { S().ambient = ambient; }
 
 const FogSettings& RenderSettings::Fog() { return S().fog; }
 void RenderSettings::SetFog(const FogSettings& fog) { S().fog = fog; }

@@ -28,6 +28,8 @@ public:
 
     // Ambient light from above (a darker share of it from below).
     static Color AmbientLight();
+    // Replaces the ambient light from the next frame on (until set again or the next scene).
+    static void SetAmbientLight(Color ambient);
 
     // Distance fog (off unless a scene or code switches it on).
     static const FogSettings& Fog();

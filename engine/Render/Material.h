@@ -1,6 +1,7 @@
 #pragma once
 // Surface description for the mesh renderer: a main colour (its alpha drives transparency),
-// a shading model and a small map of named colour properties ("_Color", "_Color1", ...).
+// a shading model, a small map of named colour properties ("_Color", "_Color1", ...) and one of
+// named numbers ("_Calm", ...).
 // The main colour is the property "_Color", so Color()/SetColor(c) and
 // GetColor("_Color")/SetColor("_Color", c) are the same value.
 #include <string>
@@ -14,7 +15,7 @@ namespace Engine {
 enum class MaterialShading {
     Lit,    // lambert from the directional light, hemisphere ambient, rim, fog
     Unlit,  // the colour as is (fog still applies)
-    Sky     // not drawn on meshes: its "_Color1" (and optional "_Color2") colour the sky
+    Sky     // not drawn on meshes: its "_Color1" (and optional "_Color2", "_Calm") colour the sky
 };
 
 class Material {
@@ -30,6 +31,9 @@ public:
     Color GetColor(std::string_view property) const;
     void SetColor(std::string_view property, Color c);
     bool HasColor(std::string_view property) const;
+    // A named number; `fallback` for a property never set.
+    float GetFloat(std::string_view property, float fallback = 0.0f) const;
+    void SetFloat(std::string_view property, float value);
 
     // Lit by default.
     MaterialShading Shading() const { return shading; }
@@ -48,11 +52,12 @@ public:
     std::string name;
 
 private:
-    struct Property {
+    template <class T> struct Named {
         std::string name;
-        Color value;
+        T value;
     };
-    std::vector<Property> colors;
+    std::vector<Named<Color>> colors;
+    std::vector<Named<float>> floats;
     MaterialShading shading = MaterialShading::Lit;
     bool forceTransparent = false;
     bool doubleSided = false;

@@ -1,5 +1,6 @@
 #include "engine/Render/RenderTypes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Render/Material.h"
@@ -70,8 +71,29 @@ SkyColors SkyColors::FromColor(Color sky) {
     return s;
 }
 
+SkyColors SkyColors::Calmed(Color sky, float calm) {
+    calm = std::clamp(calm, 0.0f, 1.0f);
+    if (calm <= 0) return FromColor(sky);
+    // Saturation and value of the colour, then the same hue quieter and darker.
+    const float high = std::max({sky.r, sky.g, sky.b}), low = std::min({sky.r, sky.g, sky.b});
+    const float value = high, saturation = high > 0 ? (high - low) / high : 0.0f;
+    const float keptSaturation = saturation * (1.0f - 0.65f * calm);
+    const float newValue = value + (0.06f + 0.12f * value - value) * calm;
+    auto channel = [&](float c) {
+        const float share = high > low ? (c - low) / (high - low) : 0.0f;  // 0 at the lowest channel, 1 at the highest
+        return newValue * (1.0f - keptSaturation * (1.0f - share));
+    };
+    const Color quiet{channel(sky.r), channel(sky.g), channel(sky.b), 1.0f};
+    SkyColors s;
+    s.zenith = quiet;
+    // A night horizon glows a little (distant town light) instead of turning white.
+    s.horizon = WithAlpha(Color::Lerp(quiet, Color{0.42f, 0.40f, 0.44f, 1.0f}, 0.35f + 0.25f * (1.0f - calm)), 1.0f);
+    s.ground = WithAlpha(quiet * 0.45f, 1.0f);
+    return s;
+}
+
 SkyColors SkyColors::FromMaterial(const Material& material) {
-    SkyColors s = FromColor(material.GetColor("_Color1"));
+    SkyColors s = Calmed(material.GetColor("_Color1"), material.GetFloat("_Calm"));
     if (material.HasColor("_Color2")) s.horizon = WithAlpha(material.GetColor("_Color2"), 1.0f);
     return s;
 }

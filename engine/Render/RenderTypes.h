@@ -64,6 +64,23 @@ struct DirectionalLight {
     float intensity = 1.0f;
     // Ambient light from above; light from below is a darker share of it.
     Color ambient{0.36f, 0.39f, 0.46f, 1.0f};
+    // How much of this light opaque surfaces take away from what lies behind them: 0 casts no
+    // shadows (and skips the shadow pass), 1 leaves shadowed surfaces to the ambient light only.
+    float shadowStrength = 0.0f;
+};
+
+// A light at a point of the world, lighting what lies within `range` of it: all round, or in a
+// cone along `direction` when `spotAngle` is below 180 degrees (a lamp's pool of light).
+struct LocalLight {
+    Vector3 position;
+    // The way a spot shines; need not be normalised.
+    Vector3 direction{0, -1, 0};
+    Color color = Color::White();
+    float intensity = 1.0f;
+    // Metres; the light fades smoothly to nothing there.
+    float range = 8.0f;
+    // The cone's full angle in degrees; 180 or more shines all round.
+    float spotAngle = 180.0f;
 };
 
 // Exponential-squared distance fog.
@@ -85,8 +102,12 @@ struct SkyColors {
     // A gradient derived from one colour: that colour a little deeper overhead, paler at the
     // horizon, darker below it.
     static SkyColors FromColor(Color sky);
-    // From a sky material: "_Color1" overhead; "_Color2" at the horizon if the material has it,
-    // otherwise derived from "_Color1" as in FromColor.
+    // The gradient of a night sky tinted by `sky`: `calm` (0 to 1) takes that share of the
+    // colour's saturation away and darkens it towards a dusk, so whatever colour it is given the
+    // sky stays a quiet one; 0 is FromColor.
+    static SkyColors Calmed(Color sky, float calm);
+    // From a sky material: "_Color1" overhead, calmed by its number "_Calm" (0 when absent);
+    // "_Color2" at the horizon if the material has it, otherwise derived from "_Color1".
     static SkyColors FromMaterial(const Material& material);
 };
 
@@ -96,6 +117,8 @@ struct RenderStats {
     int triangles = 0;      // scene and interface triangles
     int culled = 0;         // submissions outside every camera's frustum
     int uploads = 0;        // meshes and textures (re)uploaded this frame
+    int shadowCasters = 0;  // submissions drawn into the shadow map
+    int localLights = 0;    // local lights that lit the frame (at most Renderer::MaxLocalLights)
 };
 
 }  // namespace Engine

@@ -119,6 +119,9 @@ std::vector<PatientCase> PatientCases() {
     std::vector<PatientCase> cases;
     for (int level = 1; level <= 5; ++level)
         for (double after : {0.0, 2.5, 5.0, 7.5}) cases.push_back({level, after});
+    // The later levels are chains of the same pieces; two starting moments each.
+    for (int level = 6; level <= 10; ++level)
+        for (double after : {0.0, 5.0}) cases.push_back({level, after});
     return cases;
 }
 
@@ -140,7 +143,7 @@ TEST_P(RecklessPlayTest, APlayerWhoNeverWaitsIsBusted) {
     EXPECT_TRUE(BustingGuard()) << "the loss is a guard's bust";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, RecklessPlayTest, ::testing::Values(1, 2, 3, 4, 5),
+INSTANTIATE_TEST_SUITE_P(Shipped, RecklessPlayTest, ::testing::Range(1, 11),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

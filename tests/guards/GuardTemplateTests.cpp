@@ -1,6 +1,7 @@
 // The shipped guard template and its animator controller carry what the guard's code relies on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -106,4 +107,32 @@ TEST_F(GuardTemplateTest, TheGuardAnimatorHasTheBoolsTheAlertLayerAndTheLookArou
 }
 
 }  // namespace
+TEST_F(GuardTemplateTest, AStruckGuardFallsAndItsBodyStaysLyingOnTheFloor) {
+    AIHandle* guard = SpawnGuard({0, 0, 0});
+    ASSERT_NE(guard, nullptr);
+    engine.StepFrames(2);
+    GameObject& root = guard->GetGameObject();
+    Transform* body = root.GetTransform().Find("Body");
+    Transform* head = body ? body->Find("Head") : nullptr;
+    ASSERT_TRUE(body && head);
+    const float standingHead = head->Position().y;
+    guard->GetComponent<AIDeathHandle>()->AIDeathCall();
+    // First the knees give (the head drops), then it topples over backwards.
+    engine.StepSeconds(0.4);
+    EXPECT_LT(head->Position().y, standingHead - 0.2f) << "sinking";
+    EXPECT_GT(head->Position().y, 1.0f) << "not down yet";
+    engine.StepSeconds(3);
+    // Down on its back: the head at floor height, the body's up axis lying flat, and every part
+    // of it still drawn.
+    EXPECT_LT(head->Position().y, 0.5f);
+    EXPECT_LT(std::fabs(body->Up().y), 0.2f);
+    int drawn = 0;
+    ForEachObject(body->GetGameObject(), [&](GameObject& o) {
+        if (auto* r = o.GetComponent<Engine::MeshRenderer>(); r && o.ActiveInHierarchy() && r->Enabled()) ++drawn;
+    });
+    EXPECT_GE(drawn, 8) << "legs, torso, belt, face, cap, brim, sleeves and hands";
+    engine.StepSeconds(10);
+    EXPECT_LT(head->Position().y, 0.5f) << "it stays down";
+}
+
 }  // namespace GuardTest

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/Render/Internal/RenderQueue.h"
+#include "engine/Render/Internal/ShadowView.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Primitives.h"
 
@@ -71,6 +73,58 @@ TEST(RenderQueueTest, OnlyItemsTouchingTheFrustumOnTheCamerasLayersAreKept) {
         if (cases[i].kept) expected.push_back(i);
     EXPECT_EQ(kept, expected);
     EXPECT_EQ(q.CulledCount(), 3u);
+}
+
+TEST(RenderQueueTest, ShadowCastersAreTheOpaqueItemsInTheLightsBoxOnTheGivenLayers) {
+    const Mesh& cube = *Primitives::Shared(PrimitiveType::Cube);
+    Material solid, glass(Color{1, 1, 1, 0.4f});
+    const ShadowView light = FitShadowView({0, -1, 0.2f}, camera, 40, 1024);
+    struct Case {
+        Vector3 at;
+        const Material* material;
+        uint32_t layer;
+        bool casts;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, &solid, 0, true},
+        {{0, 25, 15}, &solid, 0, true},    // high up towards the sun, out of view, its shadow in it
+        {{0, 0, 10}, &glass, 0, false},    // see-through things cast nothing
+        {{0, 0, 10}, &solid, 5, false},    // a layer left out
+        {{300, 0, 10}, &solid, 0, false},  // far outside the box
+    };
+    RenderQueue q;
+    for (const Case& c : cases) q.Submit(cube, Matrix4x4::Translate(c.at), *c.material, c.layer);
+    q.PrepareCasters(light.viewProjection, ~(1u << 5));
+    std::vector<uint32_t> casters(q.Casters().begin(), q.Casters().end()), expected;
+    for (uint32_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].casts) expected.push_back(i);
+    EXPECT_EQ(casters, expected);
+}
+
+TEST(ShadowViewTest, TheMapCoversTheStretchInFrontOfTheCameraAndMovesInWholeTexels) {
+    const ShadowView view = FitShadowView({0.3f, -0.8f, 0.5f}, camera, 40, 1000);
+    EXPECT_FLOAT_EQ(view.texelSize, 0.04f);
+    auto inside = [&](Vector3 p) {
+        const Vector3 t = view.lookup.MultiplyPoint3x4(p);
+        return t.x > 0 && t.x < 1 && t.y > 0 && t.y < 1 && t.z > 0 && t.z < 1;
+    };
+    // The sphere 20 m across in front of the camera is in the map; what lies far to the side or
+    // behind is not.
+    for (Vector3 p : {Vector3{0, 0, 1}, Vector3{0, 0, 20}, Vector3{15, 0, 20}, Vector3{-15, 3, 20}, Vector3{0, -5, 35}})
+        EXPECT_TRUE(inside(p)) << p.x << " " << p.y << " " << p.z;
+    for (Vector3 p : {Vector3{60, 0, 20}, Vector3{0, 0, -40}}) EXPECT_FALSE(inside(p)) << p.x << " " << p.y << " " << p.z;
+    // Wherever the camera goes, a world point moves across the map by whole texels only, so the
+    // edges of shadows keep still instead of crawling.
+    for (Vector3 step : {Vector3{0.004f, 0, 0.003f}, Vector3{1.2345f, 0.2f, 0.678f}, Vector3{-7.77f, 0, 3.1f}}) {
+        CameraView moved = camera;
+        moved.world = Matrix4x4::Translate(step);
+        const ShadowView after = FitShadowView({0.3f, -0.8f, 0.5f}, moved, 40, 1000);
+        const Vector3 p{3, 0, 12};
+        const Vector3 a = view.lookup.MultiplyPoint3x4(p), b = after.lookup.MultiplyPoint3x4(p);
+        const float texelsX = (a.x - b.x) * 1000, texelsY = (a.y - b.y) * 1000;
+        EXPECT_NEAR(texelsX, std::round(texelsX), 2e-2f);
+        EXPECT_NEAR(texelsY, std::round(texelsY), 2e-2f);
+    }
 }
 
 TEST(RenderQueueTest, SkyMaterialsAndEmptyMeshesAreNotDrawn) {

@@ -216,6 +216,94 @@ TEST_F(RenderingTest, AnOverlayCameraDrawsItsLayerOverTheMainView) {
     EXPECT_GT(side.r, side.g + 40);
 }
 
+namespace {
+
+// A grey floor seen from above, lit by a sun from straight overhead: `shadowStrength` as given.
+void DrawFloorUnderSun(Renderer& renderer, int w, int h, float shadowStrength, bool withBlock) {
+    static const Material floor(Color{0.7f, 0.7f, 0.7f}), block(Color{0.7f, 0.2f, 0.2f});
+    renderer.BeginFrame(w, h);
+    renderer.SetSky(SkyColors::FromColor(Color::Blue()));
+    DirectionalLight sun;
+    sun.direction = {0.0f, -1.0f, 0.05f};
+    sun.ambient = Color{0.15f, 0.15f, 0.15f};
+    sun.shadowStrength = shadowStrength;
+    renderer.SetLight(sun);
+    renderer.SetFog(FogSettings{false});
+    // Looking down at the floor from 8 m up; screen up is world +z.
+    renderer.AddCamera(CameraView::FromPose({0, 8, 0}, Quaternion::Euler(90, 0, 0)));
+    renderer.Submit(*Primitives::Shared(PrimitiveType::Cube), Matrix4x4::TRS({0, -0.1f, 0}, Quaternion::Identity(), {20, 0.2f, 20}), floor);
+    // A slab hanging 4 m over the floor's left half (screen left is world -x).
+    if (withBlock)
+        renderer.Submit(*Primitives::Shared(PrimitiveType::Cube), Matrix4x4::TRS({-3, 4, 0}, Quaternion::Identity(), {4, 0.2f, 4}), block);
+    renderer.EndFrame();
+}
+
+}  // namespace
+
+TEST_F(RenderingTest, ASunThatCastsShadowsDarkensTheFloorUnderAnOpaqueSlabAndOnlyThere) {
+    const int w = window.DrawableWidth(), h = window.DrawableHeight();
+    // Seen from 8 m up, the slab (4 m up, its right edge at x = -1) covers the screen left of about
+    // a third of the width; the floor under that edge shows between it and 0.42 of the width.
+    const int bandFrom = w * 35 / 100, bandTo = w * 41 / 100, openFloor = w * 3 / 4;
+    DrawFloorUnderSun(renderer, w, h, 1.0f, false);
+    Capture();
+    const Pixel litFloor = At(openFloor, h / 2);
+    ASSERT_GT(litFloor.g, 150);
+
+    DrawFloorUnderSun(renderer, w, h, 1.0f, true);
+    Capture();
+    EXPECT_GT(renderer.Stats().shadowCasters, 0);
+    EXPECT_NEAR(At(openFloor, h / 2).g, litFloor.g, 2) << "the floor away from the slab keeps its light";
+    for (int x = bandFrom; x < bandTo; ++x) {
+        const Pixel p = At(x, h / 2);
+        EXPECT_NEAR(p.r, p.g, 6) << "x " << x << " shows the grey floor";
+        // In shadow the floor has the ambient light only.
+        EXPECT_LT(p.g * 3, litFloor.g) << "x " << x;
+    }
+
+    // The same frame with a sun that casts no shadows: no shadow pass, the floor there is lit.
+    DrawFloorUnderSun(renderer, w, h, 0.0f, true);
+    Capture();
+    EXPECT_EQ(renderer.Stats().shadowCasters, 0);
+    for (int x = bandFrom; x < bandTo; ++x) EXPECT_NEAR(At(x, h / 2).g, litFloor.g, 3) << "x " << x;
+}
+
+TEST_F(RenderingTest, ASpotLightLightsAPoolOnTheFloorUnderItAndNothingOutsideItsCone) {
+    const int w = window.DrawableWidth(), h = window.DrawableHeight();
+    Material floor(Color{0.7f, 0.7f, 0.7f});
+    auto frame = [&](bool lamp) {
+        renderer.BeginFrame(w, h);
+        DirectionalLight night;
+        night.intensity = 0;
+        night.ambient = Color{0.05f, 0.05f, 0.05f};
+        renderer.SetLight(night);
+        renderer.SetFog(FogSettings{false});
+        renderer.AddCamera(CameraView::FromPose({0, 8, 0}, Quaternion::Euler(90, 0, 0)));
+        if (lamp) {
+            LocalLight spot;
+            spot.position = {-2, 3, 0};
+            spot.direction = {0, -1, 0};
+            spot.color = Color{1.0f, 0.8f, 0.5f};
+            spot.intensity = 2;
+            spot.range = 6;
+            spot.spotAngle = 60;
+            renderer.AddLocalLight(spot);
+        }
+        renderer.Submit(*Primitives::Shared(PrimitiveType::Cube), Matrix4x4::TRS({0, -0.1f, 0}, Quaternion::Identity(), {20, 0.2f, 20}), floor);
+        renderer.EndFrame();
+        Capture();
+    };
+    frame(false);
+    const Pixel darkUnder = At(w / 2 - w / 8, h / 2), darkAway = At(w / 2 + w / 3, h / 2);
+    frame(true);
+    EXPECT_EQ(renderer.Stats().localLights, 1);
+    // x = -2 m sits an eighth of the width left of the centre from 8 m up.
+    const Pixel under = At(w / 2 - w / 8, h / 2), away = At(w / 2 + w / 3, h / 2);
+    EXPECT_GT(under.r, darkUnder.r + 80) << "the pool under the lamp";
+    EXPECT_GT(under.r, under.b + 30) << "in the lamp's warm colour";
+    EXPECT_NEAR(away.r, darkAway.r, 2) << "outside the cone the floor stays dark";
+}
+
 TEST_F(RenderingTest, AMeshRebuiltEachFrameIsReuploadedAndADestroyedOneLeavesTheGpu) {
     Material yellow(Color{1, 1, 0, 1});
     auto mesh = std::make_unique<Mesh>();

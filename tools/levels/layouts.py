@@ -4,26 +4,8 @@ model); make-levels.py writes them and playtest.py walks them.
 Difficulty rises level by level: more guards, shorter windows between their views, blade traps
 from level 2 on, longer paths and more tunnels.
 """
-import math
-
-from levelgeom import Guard, Layout, Rect
-
-# How far the way back of a beat runs beside the way out, so every turn at its ends is a quarter
-# turn to a known side instead of an about-turn whose side would be left to rounding.
-BEAT_WIDTH = 0.6
-
-
-def beat(name, start, end, side, offset=0.0, speed=1.0):
-    """A guard walking from `start` to `end` and back, the way back BEAT_WIDTH to its `side`
-    ("left" or "right" of the way out): at each end it turns towards that side."""
-    (x0, z0), (x1, z1) = start, end
-    length = math.dist(start, end)
-    dx, dz = (x1 - x0) / length, (z1 - z0) / length
-    # Right of a heading (dx, dz) in the x-right, z-forward plane is (dz, -dx).
-    sx, sz = (dz, -dx) if side == "right" else (-dz, dx)
-    w = BEAT_WIDTH
-    return Guard(name, [start, end, (x1 + sx * w, z1 + sz * w), (x0 + sx * w, z0 + sz * w)], offset, speed)
-
+from levelgeom import Layout, Rect, beat
+from segments import Walk
 
 def level1():
     # The first guard: a sentry in the hall beside the corridor walks up to the corridor looking
@@ -199,4 +181,99 @@ def level5():
     return L
 
 
-LEVELS = [level1, level2, level3, level4, level5]
+# From level 6 on the levels are walks of proven segments in new orders and turns
+# (segments.py): each its own shape, every piece timed as the earlier levels time it.
+
+
+def level6():
+    # A staircase to the north-east: a sentry on the right, a blade hall stepped round on the
+    # left, a tunnel, a sentry on the left before the vault.
+    w = Walk("Level6")
+    w.start()
+    w.sentry(+1, offset=OFFSETS[6][0])
+    w.turn("right")
+    w.blade_detour(-1)
+    w.turn("left")
+    w.corridor(10, tunnel_at=5)
+    w.sentry(-1, offset=OFFSETS[6][1])
+    w.vault()
+    return w.layout()
+
+
+def level7():
+    # West first, then north through a tunnel and a blade hall, to a vault with its own guard.
+    w = Walk("Level7")
+    w.start()
+    w.turn("left")
+    w.sentry(+1, offset=OFFSETS[7][0])
+    w.corridor(10, tunnel_at=5)
+    w.turn("right")
+    w.blade_detour(+1)
+    w.vault(sentry_offset=OFFSETS[7][1], side=+1)
+    return w.layout()
+
+
+def level8():
+    # A guard crossing the first hall, east through a tunnel between sentries on either hand,
+    # and a vault whose goal lies behind a trap.
+    w = Walk("Level8")
+    w.start()
+    w.crossing(+1, offset=OFFSETS[8][0])
+    w.turn("right")
+    w.corridor(10, tunnel_at=5)
+    w.sentry(-1, offset=OFFSETS[8][1])
+    w.turn("left")
+    w.sentry(+1, offset=OFFSETS[8][2])
+    w.vault(blades=True, side=-1)
+    return w.layout()
+
+
+def level9():
+    # A sentry, a crossing hall heading east, a tunnel and a blade hall north, a last sentry, and
+    # a vault whose goal lies behind a trap.
+    w = Walk("Level9")
+    w.start()
+    w.sentry(-1, offset=OFFSETS[9][0])
+    w.turn("right")
+    w.crossing(-1, offset=OFFSETS[9][1])
+    w.turn("left")
+    w.corridor(10, tunnel_at=5)
+    w.blade_detour(-1)
+    w.turn("right")
+    w.sentry(+1, offset=OFFSETS[9][2])
+    w.vault(blades=True, side=+1)
+    return w.layout()
+
+
+def level10():
+    # The last vault: two crossing halls, three sentries, two tunnels and three traps on a long
+    # zigzag, and a vault with a guard and a trap of its own.
+    w = Walk("Level10")
+    w.start()
+    w.crossing(+1, offset=OFFSETS[10][0])
+    w.turn("left")
+    w.sentry(+1, offset=OFFSETS[10][1])
+    w.corridor(10, tunnel_at=5)
+    w.turn("right")
+    w.blade_detour(+1)
+    w.sentry(-1, offset=OFFSETS[10][2])
+    w.turn("left")
+    w.corridor(8, tunnel_at=4)
+    w.sentry(+1, offset=OFFSETS[10][3])
+    w.turn("right")
+    w.vault(sentry_offset=OFFSETS[10][4], blades=True, side=+1)
+    return w.layout()
+
+
+# Where each guard of the later levels starts on its beat (metres along it), found by playing the
+# level from every start delay.
+OFFSETS = {
+    6: [2.0, 7.0],
+    7: [0.0, 0.0],
+    8: [1.3, 3.5, 3.5],
+    9: [5.5, 1.3, 3.5],
+    10: [1.3, 3.5, 3.5, 3.5, 2.0],
+}
+
+
+LEVELS = [level1, level2, level3, level4, level5, level6, level7, level8, level9, level10]

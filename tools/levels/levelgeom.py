@@ -66,6 +66,9 @@ BLADES_DROP = 1.1
 # Floors of these materials get walls of their own colour.
 WALL_MATERIAL_FOR_FLOOR = {"FloorVault": "WallVault"}
 
+# A theme's column: a solid square of this side, as tall as the walls.
+COLUMN_SIZE = 0.7
+
 GOAL_TRIGGER = (2.0, 2.4, 2.0)
 PEDESTAL = (0.9, 1.0, 0.9)
 
@@ -89,6 +92,7 @@ class Layout:
         self.blades = []  # (name, x, z, yaw)
         self.crates = []  # (x, z, size, yaw)
         self.straight_cut = None  # ((x0, z0), (x1, z1)): a straight walk that blades must cut
+        self.columns = []  # (x, z): the theme's columns, placed by themes.columns
         self.guards = []  # Guard
 
     def cells(self):
@@ -124,6 +128,23 @@ class Guard:
                 return (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f, yaw, (k + 1) % n)
             left -= seg
             k = (k + 1) % n
+
+
+# How far the way back of a beat runs beside the way out, so every turn at its ends is a quarter
+# turn to a known side instead of an about-turn whose side would be left to rounding.
+BEAT_WIDTH = 0.6
+
+
+def beat(name, start, end, side, offset=0.0, speed=1.0):
+    """A guard walking from `start` to `end` and back, the way back BEAT_WIDTH to its `side`
+    ("left" or "right" of the way out): at each end it turns towards that side."""
+    (x0, z0), (x1, z1) = start, end
+    length = math.dist(start, end)
+    dx, dz = (x1 - x0) / length, (z1 - z0) / length
+    # Right of a heading (dx, dz) in the x-right, z-forward plane is (dz, -dx).
+    sx, sz = (dz, -dx) if side == "right" else (-dz, dx)
+    w = BEAT_WIDTH
+    return Guard(name, [start, end, (x1 + sx * w, z1 + sz * w), (x0 + sx * w, z0 + sz * w)], offset, speed)
 
 
 def tunnel_solids():
@@ -219,6 +240,9 @@ def solid_boxes(L):
             ex, ez = rotated_extent(s[0], s[2], tyaw)
             out.append((tx + cx - ex / 2, tz + cz - ez / 2, tx + cx + ex / 2, tz + cz + ez / 2, c[1] - s[1] / 2,
                         c[1] + s[1] / 2))
+    for x, z in L.columns:
+        h = COLUMN_SIZE / 2
+        out.append((x - h, z - h, x + h, z + h, 0, WALL_HEIGHT))
     gx, gz = L.goal
     out.append((gx - PEDESTAL[0] / 2, gz - PEDESTAL[2] / 2, gx + PEDESTAL[0] / 2, gz + PEDESTAL[2] / 2, 0,
                 PEDESTAL[1]))

@@ -15,6 +15,9 @@ from every start delay, touching no wall and no blade, passing every gate exactl
 crouching through every tunnel; a player who follows the path without ever waiting must be busted
 (or cut); and a level with blades names a straight walk that meets them.
 
+Each level has a theme (themes.py): its materials, its furniture in place of the layout's clutter
+boxes, columns, lamps over the guards' beats, and its night light.
+
 The layout model (floor rectangles on a 1 m grid with walls raised along the outline, gates,
 tunnels, blades, crates, guards with their patrols, the goal) is in levelgeom.py. Guards are
 instances of the shipped guard template (Resources/Templates/Guard/Guard.json), placed `offset`
@@ -30,20 +33,19 @@ import sys
 from layouts import LEVELS
 from levelgeom import (BLADES_CONTROLLER, BLADES_DROP, BLADES_SPEED, BLADES_TRAVEL, BLADES_TRIGGER, CORRIDOR_WIDTH,
                        FLOOR_THICKNESS, GOAL_TRIGGER, PEDESTAL, RIG_HEIGHT, SPAWN_LIFT, TUNNEL_CLEARANCE,
-                       TUNNEL_LENGTH, TUNNEL_TRIGGER, WALL_HEIGHT, WALL_THICKNESS, floor_rects, outline_walls,
-                       tunnel_solids)
+                       TUNNEL_LENGTH, TUNNEL_TRIGGER, WALL_HEIGHT, WALL_THICKNESS, COLUMN_SIZE, floor_rects,
+                       outline_walls, tunnel_solids)
 import playtest
+import themes
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 RESOURCES = os.path.join(ROOT, "Resources")
 
+# Shared by every theme (the props' own parts, and the floor and wall templates' defaults; a
+# level's floors and walls take its theme's).
 MATERIALS = {
-    "FloorStart": "#4f5b66ff",
     "FloorCorridor": "#3e4650ff",
-    "FloorHall": "#58636eff",
-    "FloorVault": "#5a4a3cff",
     "Wall": "#c9c1b1ff",
-    "WallVault": "#8e4d5cff",
     "Tunnel": "#a08a78ff",
     "Accent": "#d9a441ff",
     "Pedestal": "#5b6577ff",
@@ -253,29 +255,72 @@ def goal_win_animation():
     }
 
 
+def prop_lamp():
+    # The root is turned to point down (its light shines along its forward axis); the fixture
+    # under it is turned back upright.
+    bulb = {"name": "Bulb", "transform": {"position": [0, -0.12, 0], "scale": [0.16, 0.16, 0.16]},
+            "components": mesh("Sphere", "LampBulb")}
+    shade = {"name": "Shade", "transform": {"position": [0, 0, 0], "scale": [0.5, 0.12, 0.5]},
+             "components": mesh("Cylinder", "LampShade")}
+    cable = {"name": "Cable", "transform": {"position": [0, 0.45, 0], "scale": [0.03, 0.9, 0.03]},
+             "components": mesh("Box", "LampShade")}
+    return {
+        "name": "Lamp",
+        "components": [{"type": "Light", "fields": {"type": "Spot", "color": "#ffe2b0ff", "intensity": 2.2,
+                                                     "range": 6.5, "spotAngle": 105}}],
+        "children": [{"name": "Fixture", "transform": {"rotation": [-90, 0, 0]}, "children": [cable, shade, bulb]}],
+    }
+
+
+def themed_prop(theme, name, parts):
+    """A theme's prop: the unit-cube collider of the layout's box, its parts inside it."""
+    children = []
+    for p in parts:
+        c = {"name": p["name"], "transform": {"position": r(p["position"]), "scale": r(p["scale"])},
+             "components": [{"type": "MeshFilter", "fields": {"primitive": p["primitive"]}},
+                            {"type": "MeshRenderer", "fields": {"material": theme.material(p["material"])}}]}
+        if "rotation" in p:
+            c["transform"]["rotation"] = r(p["rotation"])
+        children.append(c)
+    return {"name": name, "components": [{"type": "BoxCollider"}], "children": children}
+
+
+def material_document(colour, shading="Lit"):
+    return {"shading": shading, "color": colour}
+
+
 # ---- level documents
 
 
-def level_document(L):
+def level_document(L, theme):
     floors = []
     for k, (x0, z0, x1, z1, m) in enumerate(floor_rects(L)):
         floors.append({
             "template": "Templates/Level/Floor", "name": "Floor %d" % (k + 1),
             "transform": {"position": r([(x0 + x1) / 2, -FLOOR_THICKNESS / 2, (z0 + z1) / 2]),
                           "scale": r([x1 - x0, FLOOR_THICKNESS, z1 - z0])},
-            "overrides": {"MeshRenderer": {"material": mat(m)}},
+            "overrides": {"MeshRenderer": {"material": theme.material(m)}},
         })
     walls = []
     for k, (x, z, sx, sz, m) in enumerate(outline_walls(L)):
         w = {"template": "Templates/Level/Wall", "name": "Wall %d" % (k + 1),
              "transform": {"position": r([x, (WALL_HEIGHT - FLOOR_THICKNESS) / 2, z]),
                            "scale": r([sx, WALL_HEIGHT + FLOOR_THICKNESS, sz])}}
-        if m != "Wall":
-            w["overrides"] = {"MeshRenderer": {"material": mat(m)}}
+        w["overrides"] = {"MeshRenderer": {"material": theme.material(m)}}
         walls.append(w)
-    crates = [{"template": "Templates/Level/Crate", "name": "Crate %d" % (k + 1),
-               "transform": {"position": r([x, s / 2, z]), "rotation": r([0, yaw, 0]), "scale": r([s, s, s])}}
-              for k, (x, z, s, yaw) in enumerate(L.crates)]
+    furniture = "Templates/Level/%s/%s" % (theme.name, theme.furniture[0])
+    props = [{"template": furniture, "name": "%s %d" % (theme.furniture[0], k + 1),
+              "transform": {"position": r([x, s / 2, z]), "rotation": r([0, yaw, 0]), "scale": r([s, s, s])}}
+             for k, (x, z, s, yaw) in enumerate(L.crates)]
+    if theme.column:
+        props += [{"template": "Templates/Level/%s/Column" % theme.name, "name": "Column %d" % (k + 1),
+                   "transform": {"position": r([x, WALL_HEIGHT / 2, z]),
+                                 "scale": r([COLUMN_SIZE, WALL_HEIGHT, COLUMN_SIZE])}}
+                  for k, (x, z) in enumerate(L.columns)]
+    lamps = [{"template": "Templates/Level/Lamp", "name": "Lamp %d" % (k + 1),
+              "transform": {"position": r([x, themes.LAMP_HEIGHT, z]), "rotation": [90, 0, 0]},
+              "overrides": {"Light": {"color": theme.lamp, "intensity": r(intensity)}}}
+             for k, (x, z, intensity) in enumerate(themes.lamps(L))]
 
     spawn_id, goal_id, first_gate_id = 1, 2, 10
     gates = []
@@ -292,7 +337,8 @@ def level_document(L):
     children = [
         {"name": "Geometry", "children": [{"name": "Floors", "children": floors},
                                           {"name": "Walls", "children": walls},
-                                          {"name": "Props", "children": crates}]},
+                                          {"name": "Props", "children": props}]},
+        {"name": "Lamps", "children": lamps},
         {"name": "SpawnPoint", "id": spawn_id,
          "transform": {"position": r([L.spawn[0], RIG_HEIGHT / 2 + SPAWN_LIFT, L.spawn[1]]),
                        "rotation": r([0, L.spawn[2], 0])}},
@@ -310,7 +356,8 @@ def level_document(L):
     children.append({"template": "Templates/Level/Goal", "id": goal_id, "name": "Goal",
                      "transform": {"position": r([L.goal[0], 0, L.goal[1]])},
                      "overrides": {"WinAnimationHandle": {"PlayerSpawnPoint": {"ref": spawn_id}}}})
-    return {"name": L.name, "children": children}
+    return {"name": L.name, "components": [{"type": "LevelAtmosphere", "fields": dict(theme.night)}],
+            "children": children}
 
 
 def guard_document(g):
@@ -408,6 +455,8 @@ def main():
     log = (lambda s: None) if args.quiet else print
 
     levels = [make() for make in LEVELS]
+    for n, L in enumerate(levels, 1):
+        L.columns = themes.columns(L)
     if args.map:
         print(plan(levels[args.map - 1]))
         return 0
@@ -429,15 +478,22 @@ def main():
         write_json(path, doc, written, check=args.check)
 
     for name, colour in MATERIALS.items():
-        out("Materials/Level/%s.json" % name, {"shading": "Lit", "color": colour})
+        out("Materials/Level/%s.json" % name, material_document(colour))
+    out("Materials/Level/LampBulb.json", material_document("#fff1d0ff", "Unlit"))
+    out("Materials/Level/LampShade.json", material_document("#2a2d33ff"))
     props = {"Wall": prop_wall(), "Floor": prop_floor(), "Crate": prop_crate(), "PathPoint": prop_path_point(),
-             "Goal": prop_goal(), "Blades": prop_blades(), "Tunnel": prop_tunnel()}
+             "Goal": prop_goal(), "Blades": prop_blades(), "Tunnel": prop_tunnel(), "Lamp": prop_lamp()}
     for name, doc in props.items():
         out("Templates/Level/%s.json" % name, doc)
+    for theme in themes.THEMES.values():
+        for key, (colour, shading) in theme.colours().items():
+            out("Materials/Level/%s/%s.json" % (theme.name, key), material_document(colour, shading))
+        for name, parts in [theme.furniture] + ([theme.column] if theme.column else []):
+            out("Templates/Level/%s/%s.json" % (theme.name, name), themed_prop(theme, name, parts))
     out("Levels/Animations/GoalWin.json", goal_win_animation())
     out("%s.json" % BLADES_CONTROLLER, blades_animation())
-    for L in levels:
-        out("Levels/%s.json" % L.name, level_document(L))
+    for n, L in enumerate(levels, 1):
+        out("Levels/%s.json" % L.name, level_document(L, themes.theme_of(n)))
     out("Templates/LevelSpawner.json", {
         "name": "LevelSpawner",
         "components": [{"type": "LevelSpawner", "fields": {

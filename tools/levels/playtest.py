@@ -275,6 +275,7 @@ def play(L, tuning, patient, delay=0.0, log=None):
     engaged = None
     distance = waited = 0.0
     closest_wall = closest_blade = 1e9
+    closest_at = (0.0, 0.0)
     holding = False
     t = acc = 0.0
     next_scan = SCAN_INTERVAL
@@ -284,7 +285,7 @@ def play(L, tuning, patient, delay=0.0, log=None):
         details.update(waited=waited, distance=distance, cause=cause)
         if patient and outcome == "win":
             if closest_wall < RIG_RADIUS + 0.05:
-                problems.append("the walk comes within %.2f m of a wall" % closest_wall)
+                problems.append("the walk comes within %.2f m of a wall at (%.1f, %.1f)" % ((closest_wall,) + closest_at))
             if closest_blade < RIG_TRIGGER_RADIUS + 0.5:
                 problems.append("the walk comes within %.2f m of blades" % closest_blade)
             for k, (name, _) in enumerate(level.gates):
@@ -309,7 +310,9 @@ def play(L, tuning, patient, delay=0.0, log=None):
             for b in level.solids:
                 if b[4] >= height + 0.05:  # passed under
                     continue
-                closest_wall = min(closest_wall, circle_box_distance(px, pz, b[:4]))
+                d = circle_box_distance(px, pz, b[:4])
+                if d < closest_wall:
+                    closest_wall, closest_at = d, (px, pz)
             for name, b in level.blades:
                 d = circle_box_distance(px, pz, b)
                 closest_blade = min(closest_blade, d)

@@ -34,12 +34,23 @@ float MaxAxisScale(const Matrix4x4& m) {
     auto len = [&](int c) { return Vector3{m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]}.Magnitude(); };
     return std::max({len(0), len(1), len(2)});
 }
+
+// The item's bounding sphere lies at least partly inside the planes.
+bool Touches(const DrawItem& item, const Plane (&planes)[6], Vector3& centre) {
+    const Bounds& b = item.mesh->GetBounds();
+    centre = item.model.MultiplyPoint3x4(b.Center());
+    const float radius = b.Extents().Magnitude() * MaxAxisScale(item.model);
+    for (const Plane& p : planes)
+        if (Vector3::Dot(p.normal, centre) + p.d < -radius) return false;
+    return true;
+}
 }  // namespace
 
 void RenderQueue::Clear() {
     items.clear();
     opaque.clear();
     transparent.clear();
+    casters.clear();
     culled = 0;
 }
 
@@ -59,16 +70,8 @@ void RenderQueue::Prepare(const CameraView& camera, float aspect) {
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         if (!(camera.cullingMask & (1u << item.layer))) continue;
-        const Bounds& b = item.mesh->GetBounds();
-        Vector3 centre = item.model.MultiplyPoint3x4(b.Center());
-        float radius = b.Extents().Magnitude() * MaxAxisScale(item.model);
-        bool visible = true;
-        for (const Plane& p : planes)
-            if (Vector3::Dot(p.normal, centre) + p.d < -radius) {
-                visible = false;
-                break;
-            }
-        if (!visible) {
+        Vector3 centre;
+        if (!Touches(item, planes, centre)) {
             ++culled;
             continue;
         }
@@ -89,6 +92,18 @@ void RenderQueue::Prepare(const CameraView& camera, float aspect) {
     transparent.clear();
     for (const Keyed& k : opaqueKeys) opaque.push_back(k.index);
     for (const Keyed& k : transparentKeys) transparent.push_back(k.index);
+}
+
+void RenderQueue::PrepareCasters(const Matrix4x4& lightClip, uint32_t layers) {
+    casters.clear();
+    Plane planes[6];
+    FrustumPlanes(lightClip, planes);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        Vector3 centre;
+        if ((layers & (1u << item.layer)) && !item.material->IsTransparent() && Touches(item, planes, centre))
+            casters.push_back(static_cast<uint32_t>(i));
+    }
 }
 
 }  // namespace Engine

@@ -33,11 +33,18 @@ public:
     // touch its view frustum.
     void Prepare(const CameraView& camera, float aspect);
 
+    // Fills Casters() with the opaque items on the `layers` (bit per layer) whose bounds touch the
+    // box of the clip matrix `lightClip` (a shadow map's view and projection); in submission
+    // order, since depth-only drawing gains nothing from sorting.
+    void PrepareCasters(const Matrix4x4& lightClip, uint32_t layers);
+
     // Every submission of the frame, in submission order.
     std::span<const DrawItem> Items() const { return items; }
     // Valid after Prepare, until the next Prepare or Clear.
     std::span<const uint32_t> Opaque() const { return opaque; }
     std::span<const uint32_t> Transparent() const { return transparent; }
+    // Valid after PrepareCasters, until the next PrepareCasters or Clear.
+    std::span<const uint32_t> Casters() const { return casters; }
     // Items of the camera's layers left out by the frustum in the last Prepare.
     size_t CulledCount() const { return culled; }
 
@@ -48,7 +55,7 @@ private:
     };
     std::vector<DrawItem> items;
     std::vector<Keyed> opaqueKeys, transparentKeys;
-    std::vector<uint32_t> opaque, transparent;
+    std::vector<uint32_t> opaque, transparent, casters;
     size_t culled = 0;
 };
 

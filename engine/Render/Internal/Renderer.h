@@ -4,6 +4,7 @@
 //
 //   renderer.BeginFrame(window.DrawableWidth(), window.DrawableHeight());
 //   renderer.SetLight(...); renderer.SetSky(...);      // kept until changed
+//   renderer.AddLocalLight(lamp);                      // any number; the nearest few light
 //   renderer.AddCamera(view);                          // drawn in the order added
 //   renderer.Submit(mesh, model, material, layer);     // any number
 //   renderer.Interface().DrawImage(...);               // screen-space, in order
@@ -14,6 +15,11 @@
 // Without a device (headless, or Initialize not called) everything is accepted and dropped at
 // EndFrame, so the same code runs in tests. Meshes, materials, textures and fonts given during
 // a frame must stay alive until EndFrame returns.
+//
+// A light with a shadow strength above 0 draws a shadow map first (the opaque submissions on the
+// layers of the last camera that clears the screen, around that camera); without a device
+// nothing of it runs.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -22,6 +28,7 @@
 
 #include "engine/Draw2D/SpriteBatch.h"
 #include "engine/Render/Internal/RenderQueue.h"
+#include "engine/Render/Internal/ShadowView.h"
 #include "engine/Render/RenderTypes.h"
 
 namespace Engine {
@@ -32,6 +39,12 @@ class Mesh;
 
 class Renderer {
 public:
+    // Local lights one camera's view is lit by: those nearest to it.
+    static constexpr size_t MaxLocalLights = 8;
+    // Metres in front of the camera that the shadow map covers, and its size in texels.
+    static constexpr float ShadowDistance = 40.0f;
+    static constexpr int ShadowResolution = 1024;
+
     Renderer();
     // Releases the device (the GL context must still be current if one was initialised).
     ~Renderer();
@@ -67,6 +80,12 @@ public:
     const FogSettings& Fog() const { return fog; }
     void SetSky(const SkyColors& s) { sky = s; }
     const SkyColors& Sky() const { return sky; }
+    // Adds a local light for this frame (forgotten at BeginFrame).
+    void AddLocalLight(const LocalLight& l) { localLights.push_back(l); }
+    std::span<const LocalLight> LocalLights() const { return localLights; }
+    // The local lights that light `camera`: up to MaxLocalLights of this frame's, nearest first
+    // (by the distance from the camera to the edge of their range). Returns how many it wrote.
+    size_t PickLocalLights(const CameraView& camera, std::array<LocalLight, MaxLocalLights>& out) const;
 
     // Draws mesh with the model (local to world) matrix and material, for cameras whose culling
     // mask has `layer`.
@@ -94,6 +113,8 @@ private:
     DirectionalLight light;
     FogSettings fog;
     SkyColors sky;
+    std::vector<LocalLight> localLights;
+    std::array<LocalLight, MaxLocalLights> picked;
     RenderQueue queue;
     SpriteBatch ui;
     RenderStats stats;
