@@ -319,6 +319,6 @@ void AIHandle::SetCollidersEnabled(bool box, bool sphere) {
 
 void AIHandle::TraceState(const char* state) const {
     // The event's fields are built only for a trace: play frames allocate nothing otherwise.
-    if (!Engine::Trace::IsOpen()) return;
+    if (!Engine::Trace::Wanted()) return;
     Engine::Trace::Write("guard", {{"name", GetGameObject().Name()}, {"state", state}});
 }

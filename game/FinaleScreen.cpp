@@ -37,6 +37,16 @@ void FinaleScreen::OnEnable() {
     Engine::Trace::Write("finale", {{"level", spawner->BuiltLevel()}});
 }
 
+void FinaleScreen::LateUpdate() {
+    // The finale takes the whole screen: the win's coin row (already paid and saved), shown by
+    // the win after this opened, would be drawn over it. Before any frame is drawn, it goes.
+    Engine::GameObject* screen = Screen.Get();
+    if (!screen || !screen->ActiveSelf()) return;
+    PTK_GamePlay* run = PTK_GamePlay::Registered();
+    if (Engine::GameObject* reward = run ? run->RewardPanel.Get() : nullptr; reward && reward->ActiveSelf())
+        reward->SetActive(false);
+}
+
 void FinaleScreen::OnDisable() {
     if (Engine::GameObject* screen = Screen.Get(); screen && screen->ActiveSelf()) screen->SetActive(false);
 }

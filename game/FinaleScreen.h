@@ -26,8 +26,8 @@ public:
     // The win dialog opened: shows the finale when this run's win completed the last level.
     void OnEnable() override;
     // The dialog closed: the finale goes with it.
+    void LateUpdate() override;
     void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 
     // Button entry points: back to the main menu, or on to the next run (the repeats).
     void BackToMenu();

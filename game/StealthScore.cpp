@@ -89,5 +89,5 @@ void StealthScore::Award(int points, const char* reason) {
     GameManager& gm = GameManager::Instance();
     gm.UpdateScore(points);
     // The event's fields are built only for a trace: play frames allocate nothing otherwise.
-    if (Engine::Trace::IsOpen()) Engine::Trace::Write("score", {{"reason", reason}, {"points", points}, {"score", gm.Score}});
+    if (Engine::Trace::Wanted()) Engine::Trace::Write("score", {{"reason", reason}, {"points", points}, {"score", gm.Score}});
 }

@@ -215,13 +215,13 @@ void ThreatIndicator::TraceChanges() {
         const bool busted = g && g->IsBusting();
         Seen& was = states[i];
         // The event's fields are built only for a trace: play frames allocate nothing otherwise.
-        if (seen != was.seen && !busted && Engine::Trace::IsOpen()) {
+        if (seen != was.seen && !busted && Engine::Trace::Wanted()) {
             Engine::Trace::Write("detection", {{"guard", g ? g->GetGameObject().Name() : std::string()},
                                                {"state", seen ? "seen" : "lost"},
                                                {"offscreen", static_cast<bool>(offscreen[i])},
                                                {"fill", g ? g->DetectionFill() : 0.0f}});
         }
-        if (busted && !was.busted && Engine::Trace::IsOpen())
+        if (busted && !was.busted && Engine::Trace::Wanted())
             Engine::Trace::Write("detection", {{"guard", g->GetGameObject().Name()},
                                                {"state", "busted"},
                                                {"offscreen", static_cast<bool>(offscreen[i])},

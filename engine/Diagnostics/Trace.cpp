@@ -71,6 +71,7 @@ bool Trace::Close() {
 
 // Lines are made while a file is open or a line tap takes them (a record keeps them).
 bool Trace::IsOpen() { return S().file != nullptr || static_cast<bool>(S().lineTap); }
+bool Trace::Wanted() { return IsOpen() || !S().observers.empty(); }
 
 int Trace::AddObserver(Observer observer) {
     auto& s = S();

@@ -21,6 +21,9 @@ public:
     // is logged once when it happens.
     static bool Close();
     static bool IsOpen();
+    // Whether an event would reach anyone (the file, a record, an observer): events written
+    // during play build their fields only then, so frames without a listener allocate nothing.
+    static bool Wanted();
     // Writes one event line (when open) and hands the event to every observer (always).
     // `fields` must be a JSON object.
     static void Write(const std::string& event, const Json& fields = Json::object());
