@@ -7,16 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 server_out=$(mktemp)
-"$build/product-server" --port 0 >"$server_out" &
-server_pid=$!
-trap 'kill $server_pid 2>/dev/null || true; wait $server_pid 2>/dev/null || true; rm -f "$server_out"' EXIT
-address=
-for _ in $(seq 100); do
-  address=$(sed -n 's/^product-server: listening on //p' "$server_out")
-  [ -n "$address" ] && break
-  sleep 0.1
-done
-[ -n "$address" ] || { echo "house-ad-pictures.sh: the stand-in did not start" >&2; exit 1; }
+server_pid=
+trap 'if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi; rm -f "$server_out"' EXIT
+. tools/standin.sh
+start_standin "$build" "$server_out"
 shot() {  # file frames [options...]
   local file=$1 frames=$2 data
   shift 2

@@ -25,15 +25,8 @@ stop() {
 }
 trap stop EXIT
 
-"$build/product-server" --port 0 >"$scratch/server.txt" &
-server_pid=$!
-address=
-for _ in $(seq 100); do
-  address=$(sed -n 's/^product-server: listening on //p' "$scratch/server.txt")
-  [ -n "$address" ] && break
-  sleep 0.1
-done
-[ -n "$address" ] || { echo "record-fixtures.sh: the stand-in product server did not start" >&2; exit 1; }
+. "$root/tools/standin.sh"
+start_standin "$build" "$scratch/server.txt"
 servers=(--server "$address" --region-server "$address")
 
 window=()
